@@ -1,0 +1,60 @@
+// Base of every component. The world calls the lifecycle hooks in the fixed frame order:
+// awake and onEnable when the object first becomes active (in file order), start once before
+// the first update, then fixedUpdate / update / lateUpdate / onGUI while active and enabled.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Ref.h"
+
+class GameObject;
+class Transform;
+class ClassInfoBase;
+class Collider;
+struct Routine;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& className() const;
+    const ClassInfoBase& classInfo() const { return *info_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Delayed call of a registered operation by name, after `seconds` of scaled time.
+    void invoke(const std::string& op, float seconds);
+    // Starts a registered timed routine by name (or a routine object) owned by this component.
+    void startCoroutine(const std::string& routine);
+    void startCoroutine(Routine routine);
+
+    template <class T>
+    T* getComponent() const;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGUI() {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner_ = nullptr;
+    const ClassInfoBase* info_ = nullptr;
+    uint64_t sequence_ = 0;  // creation order: the "scene order" of updates
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // in the world's list of active, enabled components
+};

@@ -1,0 +1,15 @@
+#include "platform/core/EngineComponents.h"
+
+#include "platform/core/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+
+void registerEngineComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("Text")) return;
+    r.add<Text>("Text");
+    r.add<Image>("Image");
+    r.add<Button>("Button");
+    r.add<InputField>("InputField");
+}

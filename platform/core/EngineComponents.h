@@ -1,0 +1,5 @@
+// Registers the engine's own component classes that live in the engine library (labels,
+// buttons, input fields, images). Other engine folders register theirs in the same way.
+#pragma once
+
+void registerEngineComponents();

@@ -1,0 +1,31 @@
+#include "platform/core/FieldCodec.h"
+
+#include "platform/core/Registry.h"
+
+std::string jsonTypeName(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned: return "an integer";
+        case nlohmann::json::value_t::number_float: return "a number";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::object: return "an object";
+        default: return "an unknown value";
+    }
+}
+
+std::string componentClassName(const std::type_info& type) {
+    const ClassInfoBase* info = Registry::instance().find(std::type_index(type));
+    return info ? info->name : type.name();
+}
+
+GameObject* resolveOrThrow(const nlohmann::json& value, const PathResolver& resolver) {
+    if (value.is_null()) return nullptr;
+    if (!value.is_string()) throw FieldError("expects an object path, got " + jsonTypeName(value));
+    const std::string path = value.get<std::string>();
+    GameObject* object = resolver.resolve(path);
+    if (!object) throw FieldError("reference \"" + path + "\" matches no object");
+    return object;
+}

@@ -1,0 +1,135 @@
+// How a field of each supported type is read from and written to JSON: numbers, flags, text,
+// vectors, enums, and references given as object paths ("/Canvas/PausePanel", "../a").
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class PathResolver {
+public:
+    virtual ~PathResolver() = default;
+    // Absolute ("/A/B") or relative to the object being filled ("./x", "../y/z"); null when missing.
+    virtual GameObject* resolve(const std::string& path) const = 0;
+};
+
+std::string jsonTypeName(const nlohmann::json& value);
+std::string componentClassName(const std::type_info& type);
+GameObject* resolveOrThrow(const nlohmann::json& value, const PathResolver& resolver);
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<int> {
+    static nlohmann::json toJson(int v) { return v; }
+    static void fromJson(int& out, const nlohmann::json& v, const PathResolver&) {
+        if (!v.is_number_integer()) throw FieldError("expects an integer, got " + jsonTypeName(v));
+        out = v.get<int>();
+    }
+};
+
+template <>
+struct FieldCodec<float> {
+    static nlohmann::json toJson(float v) { return v; }
+    static void fromJson(float& out, const nlohmann::json& v, const PathResolver&) {
+        if (!v.is_number()) throw FieldError("expects a number, got " + jsonTypeName(v));
+        out = v.get<float>();
+    }
+};
+
+template <>
+struct FieldCodec<bool> {
+    static nlohmann::json toJson(bool v) { return v; }
+    static void fromJson(bool& out, const nlohmann::json& v, const PathResolver&) {
+        if (!v.is_boolean()) throw FieldError("expects a boolean, got " + jsonTypeName(v));
+        out = v.get<bool>();
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static nlohmann::json toJson(const std::string& v) { return v; }
+    static void fromJson(std::string& out, const nlohmann::json& v, const PathResolver&) {
+        if (!v.is_string()) throw FieldError("expects a string, got " + jsonTypeName(v));
+        out = v.get<std::string>();
+    }
+};
+
+template <>
+struct FieldCodec<glm::vec3> {
+    static nlohmann::json toJson(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+    static void fromJson(glm::vec3& out, const nlohmann::json& v, const PathResolver&) {
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+            throw FieldError("expects an array of three numbers, got " + jsonTypeName(v));
+        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static nlohmann::json toJson(E v) { return static_cast<int>(v); }
+    static void fromJson(E& out, const nlohmann::json& v, const PathResolver&) {
+        if (!v.is_number_integer()) throw FieldError("expects an integer, got " + jsonTypeName(v));
+        out = static_cast<E>(v.get<int>());
+    }
+};
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static nlohmann::json toJson(const Ref<GameObject>& v) { return v ? nlohmann::json(v->path()) : nlohmann::json(); }
+    static void fromJson(Ref<GameObject>& out, const nlohmann::json& v, const PathResolver& r) {
+        out = resolveOrThrow(v, r);
+    }
+};
+
+// A reference to a component: the path of its object; the object must carry that class.
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static nlohmann::json toJson(const Ref<T>& v) {
+        return v ? nlohmann::json(v->gameObject().path()) : nlohmann::json();
+    }
+    static void fromJson(Ref<T>& out, const nlohmann::json& v, const PathResolver& r) {
+        GameObject* object = resolveOrThrow(v, r);
+        if (!object) {
+            out = nullptr;
+            return;
+        }
+        T* component = object->getComponent<T>();
+        if (!component)
+            throw FieldError("reference \"" + v.get<std::string>() + "\" has no " + componentClassName(typeid(T)) +
+                             " component");
+        out = component;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static nlohmann::json toJson(const std::vector<T>& list) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& item : list) out.push_back(FieldCodec<T>::toJson(item));
+        return out;
+    }
+    static void fromJson(std::vector<T>& out, const nlohmann::json& v, const PathResolver& r) {
+        if (!v.is_array()) throw FieldError("expects an array, got " + jsonTypeName(v));
+        std::vector<T> list(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            try {
+                FieldCodec<T>::fromJson(list[i], v[i], r);
+            } catch (const FieldError& e) {
+                throw FieldError("item " + std::to_string(i) + " " + e.what());
+            }
+        }
+        out = std::move(list);
+    }
+};

@@ -1,0 +1,91 @@
+// A game object: name, tag, own active flag, transform with parent and children, components.
+// Objects are owned by the World; destroying one is deferred to the end of the frame.
+#pragma once
+#include <memory>
+#include <typeinfo>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+class World;
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(const std::string& tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void setParent(GameObject* parent);
+    GameObject* child(const std::string& name) const;
+    std::string path() const;  // "/Root/Child"
+
+    World& world() const { return world_; }
+    bool destroyed() const { return destroyRequested_; }
+
+    // Adds a registered component by class name (the scene loader's way) or by type.
+    Component* addComponent(const std::string& className);
+    template <class T>
+    T* addComponent();
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    Component* getComponent(const std::string& className) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    void attach(std::unique_ptr<Component> component);
+    void hierarchyActivationChanged(bool nowActive);
+
+    World& world_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroyRequested_ = false;
+    bool keptAlive_ = false;
+    bool live_ = false;  // false while the scene loader is still building the object
+    Transform transform_{*this};
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Sets the active flag of the object behind a handle; an empty handle logs a warning.
+void setActive(const Ref<GameObject>& object, bool active);
+bool activeSelf(const Ref<GameObject>& object);
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+const ClassInfoBase* registeredClass(const std::type_info& type);
+
+template <class T>
+T* GameObject::addComponent() {
+    const ClassInfoBase* info = registeredClass(typeid(T));
+    auto component = std::make_unique<T>();
+    T* raw = component.get();
+    component->info_ = info;
+    attach(std::move(component));
+    return raw;
+}

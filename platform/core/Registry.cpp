@@ -1,0 +1,67 @@
+#include "platform/core/Registry.h"
+
+#include "platform/core/Component.h"
+
+const char* argKindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Int: return "an integer";
+        case ArgKind::Bool: return "a boolean";
+        case ArgKind::String: return "a string";
+    }
+    return "?";
+}
+
+const FieldInfo* ClassInfoBase::field(const std::string& fieldName) const {
+    for (const auto& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+const OpInfo* ClassInfoBase::op(const std::string& opName) const {
+    for (const auto& o : ops)
+        if (o.name == opName) return &o;
+    return nullptr;
+}
+
+Registry& Registry::instance() {
+    static Registry registry;
+    return registry;
+}
+
+const ClassInfoBase* Registry::find(const std::string& className) const {
+    auto it = byName_.find(className);
+    return it == byName_.end() ? nullptr : it->second.get();
+}
+
+void Registry::resetAllStatics() const {
+    for (const auto& [name, info] : byName_)
+        if (info->resetStatics) info->resetStatics();
+}
+
+std::vector<std::string> Registry::classNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, info] : byName_) names.push_back(name);
+    return names;
+}
+
+namespace {
+bool argMatches(ArgKind kind, const Json& arg) {
+    switch (kind) {
+        case ArgKind::None: return true;  // a stray argument is ignored, as a button's would be
+        case ArgKind::Int: return arg.is_number_integer();
+        case ArgKind::Bool: return arg.is_boolean();
+        case ArgKind::String: return arg.is_string();
+    }
+    return false;
+}
+}  // namespace
+
+std::optional<std::string> callOperation(Component& component, const std::string& opName, const Json& arg) {
+    const OpInfo* op = component.classInfo().op(opName);
+    if (!op) return component.className() + " has no operation \"" + opName + "\"";
+    if (!argMatches(op->arg, arg))
+        return component.className() + "." + opName + " takes " + argKindName(op->arg) + ", got " + jsonTypeName(arg);
+    op->call(component, arg);
+    return std::nullopt;
+}

@@ -1,0 +1,145 @@
+// The reflection registry: each component class declares, once, its name, its fields (what
+// scene files fill and the automation driver reads and writes), its operations (what buttons,
+// delayed calls and timed routines name) and its static state (reset for each new world).
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/FieldCodec.h"
+#include "platform/time/Routine.h"
+
+class Component;
+class GameObject;
+
+using Json = nlohmann::json;
+
+enum class ArgKind { None, Int, Bool, String };
+const char* argKindName(ArgKind kind);
+
+struct FieldInfo {
+    std::string name;
+    std::function<Json(const Component&)> get;
+    std::function<void(Component&, const Json&, const PathResolver&)> set;  // throws FieldError
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    bool routine = false;
+    std::function<void(Component&, const Json&)> call;  // argument already checked against `arg`
+};
+
+class ClassInfoBase {
+public:
+    std::string name;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<void()> resetStatics;
+    // A check run on every instance after a scene is loaded: a message fails the load.
+    std::function<std::optional<std::string>(const Component&)> validate;
+    // Fields that are not declared one by one (the animator's parameters).
+    std::function<std::optional<Json>(const Component&, const std::string&)> dynamicGet;
+    std::function<bool(Component&, const std::string&, const Json&)> dynamicSet;
+
+    const FieldInfo* field(const std::string& fieldName) const;
+    const OpInfo* op(const std::string& opName) const;
+};
+
+template <class T>
+class ClassInfo : public ClassInfoBase {
+public:
+    template <class F>
+    ClassInfo& field(const std::string& fieldName, F T::*member) {
+        fields.push_back({fieldName,
+                          [member](const Component& c) { return FieldCodec<F>::toJson(static_cast<const T&>(c).*member); },
+                          [member](Component& c, const Json& v, const PathResolver& r) {
+                              FieldCodec<F>::fromJson(static_cast<T&>(c).*member, v, r);
+                          }});
+        return *this;
+    }
+    ClassInfo& op(const std::string& opName, void (T::*fn)()) {
+        ops.push_back({opName, ArgKind::None, false, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    ClassInfo& op(const std::string& opName, void (T::*fn)(int)) {
+        ops.push_back({opName, ArgKind::Int, false,
+                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<int>()); }});
+        return *this;
+    }
+    ClassInfo& op(const std::string& opName, void (T::*fn)(bool)) {
+        ops.push_back({opName, ArgKind::Bool, false,
+                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<bool>()); }});
+        return *this;
+    }
+    ClassInfo& op(const std::string& opName, void (T::*fn)(std::string)) {
+        ops.push_back({opName, ArgKind::String, false,
+                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<std::string>()); }});
+        return *this;
+    }
+    ClassInfo& routine(const std::string& opName, Routine (T::*fn)()) {
+        ops.push_back({opName, ArgKind::None, true,
+                       [fn](Component& c, const Json&) { c.startCoroutine((static_cast<T&>(c).*fn)()); }});
+        return *this;
+    }
+    ClassInfo& statics(std::function<void()> reset) {
+        resetStatics = std::move(reset);
+        return *this;
+    }
+    ClassInfo& check(std::function<std::optional<std::string>(const T&)> fn) {
+        validate = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
+        return *this;
+    }
+};
+
+// A check over every loaded object (for rules that span components, such as a tag that
+// requires a component). Returns a message to fail the load.
+using ObjectCheck = std::function<std::optional<std::string>(const GameObject&)>;
+
+class Registry {
+public:
+    static Registry& instance();
+
+    // T provides `static void describe(ClassInfo<T>&)`.
+    template <class T>
+    void add(const std::string& className) {
+        auto info = std::make_unique<ClassInfo<T>>();
+        info->name = className;
+        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        T::describe(*info);
+        byType_[typeid(T)] = info.get();
+        byName_[className] = std::move(info);
+    }
+    void addObjectCheck(ObjectCheck check) { objectChecks_.push_back(std::move(check)); }
+
+    const ClassInfoBase* find(const std::string& className) const;
+    const ClassInfoBase* find(std::type_index type) const {
+        auto it = byType_.find(type);
+        return it == byType_.end() ? nullptr : it->second;
+    }
+    template <class T>
+    const ClassInfoBase* find() const {
+        return find(typeid(T));
+    }
+    const std::vector<ObjectCheck>& objectChecks() const { return objectChecks_; }
+    void resetAllStatics() const;
+    std::vector<std::string> classNames() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ClassInfoBase>> byName_;
+    std::map<std::type_index, const ClassInfoBase*> byType_;
+    std::vector<ObjectCheck> objectChecks_;
+};
+
+// Runs an operation by name with an optional argument, checking the argument's type.
+// Returns an error message, or nothing when the operation ran.
+std::optional<std::string> callOperation(Component& component, const std::string& op, const Json& arg);

@@ -1,0 +1,179 @@
+// The world: every live object, the frame loop in its fixed order, time and the scheduler,
+// the current scene, stored preferences and the engine's services. One world is current at a
+// time; a test makes a fresh one (which resets every registered class's static state).
+#pragma once
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/System.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/scene/BuildList.h"
+#include "platform/time/Clock.h"
+#include "platform/time/Scheduler.h"
+
+enum class LoadMode { Now, Background };
+
+struct WorldOptions {
+    bool windowed = false;
+    double frameTime = 1.0 / 60.0;          // real seconds per frame when headless
+    std::filesystem::path scenesDir;        // folder of build.json and the scene files
+    std::unique_ptr<Prefs> prefs;           // in-memory when not given
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static bool exists();
+
+    // Runs one frame of the fixed order with the given real frame time (default: the option's).
+    void step(std::optional<double> realFrameTime = {});
+    void stepFrames(int frames);
+    // Steps until `done` holds (checked after each frame), at most maxFrames; returns frames stepped or -1.
+    int stepUntil(const std::function<bool()>& done, int maxFrames);
+
+    Clock& clock() { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Prefs& prefs() { return *prefs_; }
+    const WorldOptions& options() const { return options_; }
+
+    // Objects.
+    GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+    void destroy(GameObject& object, float delaySeconds = 0);
+    void dontDestroyOnLoad(GameObject& object);
+    GameObject* find(const std::string& path) const;  // "/Root/Child"
+    std::vector<GameObject*> roots() const;
+    std::vector<GameObject*> allObjects() const;      // scene order, depth first
+    template <class T>
+    T* findComponent() const {
+        for (GameObject* o : allObjects())
+            if (auto* c = o->getComponent<T>()) return c;
+        return nullptr;
+    }
+
+    // Scenes.
+    const BuildList& buildList() const { return buildList_; }
+    void setBuildList(BuildList list) { buildList_ = std::move(list); }
+    bool loadScene(const std::string& name, LoadMode mode = LoadMode::Now);
+    bool loadScene(int buildIndex, LoadMode mode = LoadMode::Now);
+    // Loads a scene file at once, outside the build list (tests); throws SceneError on bad data.
+    void loadSceneFile(const std::filesystem::path& file);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    bool sceneSwitchPending() const { return pending_.has_value(); }
+
+    // Services: created on first use; a service that is a System joins the frame.
+    template <class S>
+    S& service() {
+        auto it = services_.find(typeid(S));
+        if (it == services_.end()) it = services_.emplace(typeid(S), makeService<S>()).first;
+        return *static_cast<S*>(it->second.get());
+    }
+    template <class S>
+    S* findService() const {
+        auto it = services_.find(typeid(S));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void componentActivationChanged(Component& component, bool live);
+    void wake(GameObject& root);
+
+private:
+    struct ServiceHolder {
+        std::shared_ptr<void> object;
+        void* get() const { return object.get(); }
+    };
+    template <class S>
+    ServiceHolder makeService() {
+        std::shared_ptr<S> s;
+        if constexpr (std::is_constructible_v<S, World&>) s = std::make_shared<S>(*this);
+        else if constexpr (std::is_constructible_v<S, bool>) s = std::make_shared<S>(options_.windowed);
+        else s = std::make_shared<S>();
+        if constexpr (std::is_base_of_v<System, S>) systems_.push_back(s.get());
+        return {s};
+    }
+    struct PendingScene {
+        std::string name;
+        int index;
+        int64_t switchFrame;               // the frame whose step 1 replaces the scene
+        std::shared_future<nlohmann::json> document;
+        std::filesystem::path file;
+    };
+
+    void requestScene(const BuildList::Entry& entry, LoadMode mode);
+    void switchScene();
+    void startComponents();
+    void fixedSteps();
+    template <class F>
+    void forLive(F&& f);
+    void guiPass();
+    void endOfFrame();
+    void destroyNow(GameObject& object);
+    void deleteMarked();
+    void compactLive();
+
+    WorldOptions options_;
+    Clock clock_;
+    Scheduler scheduler_{clock_};
+    std::unique_ptr<Prefs> prefs_;
+    BuildList buildList_;
+    World* previous_ = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    struct LiveEntry {
+        uint64_t sequence;
+        Component* component;
+    };
+    std::vector<LiveEntry> live_;
+    std::vector<Component*> pendingLive_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<GameObject*> destroyQueue_;
+    bool deleting_ = false;
+
+    std::optional<PendingScene> pending_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+
+    std::map<std::type_index, ServiceHolder> services_;
+    std::vector<System*> systems_;
+    bool quitRequested_ = false;
+    uint64_t nextSequence_ = 0;
+
+    friend class GameObject;
+    friend class SceneLoader;
+    uint64_t nextComponentSequence() { return nextSequence_++; }
+    void removeRoot(GameObject* object);
+
+public:
+    // Scene-loader plumbing: an object built but not yet in the scene, then its root joining it.
+    void adopt(std::unique_ptr<GameObject> object);
+    void addRoot(GameObject* object) { roots_.push_back(object); }
+};
+
+// The current world's stored preferences.
+inline Prefs& prefs() { return World::current().prefs(); }

@@ -1,0 +1,38 @@
+// Keys and pointer for the current frame. Events queued between frames (by the window or the
+// automation driver) are applied in the input step of the next frame.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+class Input {
+public:
+    static Input& current();
+    static bool getKeyDown(const std::string& key) { return current().keyDown(key); }
+    static bool getKeyUp(const std::string& key) { return current().keyUp(key); }
+    static bool getKey(const std::string& key) { return current().keyHeld(key); }
+
+    enum class Action { Down, Up, Tap };
+    void queueKey(const std::string& key, Action action);
+    void queuePointer(float x, float y, bool down);
+
+    bool keyDown(const std::string& key) const { return down_.count(key) > 0; }
+    bool keyUp(const std::string& key) const { return up_.count(key) > 0; }
+    bool keyHeld(const std::string& key) const { return held_.count(key) > 0; }
+    float pointerX() const { return pointerX_; }
+    float pointerY() const { return pointerY_; }
+    bool pointerDown() const { return pointerDown_; }
+
+    void beginFrame();  // step 3: this frame's key states from the queue
+
+private:
+    struct Event {
+        std::string key;
+        Action action;
+    };
+    std::vector<Event> queue_;
+    std::vector<std::string> releaseNextFrame_;  // the up half of a tap
+    std::set<std::string> down_, up_, held_;
+    float pointerX_ = 0, pointerY_ = 0;
+    bool pointerDown_ = false;
+};

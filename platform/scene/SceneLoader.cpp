@@ -1,0 +1,297 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <fstream>
+#include <map>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string where(const fs::path& file, const std::string& pointer) {
+    return file.string() + ": " + (pointer.empty() ? "/" : pointer);
+}
+
+struct FieldAssignment {
+    std::string field;
+    Json value;
+    std::string location;  // "file: /pointer"
+};
+
+struct PendingComponent {
+    Component* component;
+    std::vector<FieldAssignment> fields;
+    std::string location;
+};
+
+class Builder : public PathResolver {
+public:
+    Builder(World& world, fs::path scenesDir) : world_(world), scenesDir_(std::move(scenesDir)) {}
+    ~Builder() override {
+        if (!committed_)
+            for (GameObject* root : roots_) world_.destroy(*root);
+    }
+
+    GameObject& object(const Json& spec, const fs::path& file, const std::string& pointer, GameObject* parent) {
+        if (!spec.is_object()) throw SceneError(where(file, pointer) + ": an object must be a JSON object");
+        if (spec.contains("prefab")) return prefabObject(spec, file, pointer, parent);
+        GameObject& o = createObject(spec, file, pointer, parent);
+        addComponents(o, spec, file, pointer);
+        addChildren(o, spec, file, pointer);
+        return o;
+    }
+
+    void fill() {
+        for (auto& p : pending_) {
+            current_ = &p.component->gameObject();
+            const ClassInfoBase& info = p.component->classInfo();
+            for (const auto& a : p.fields) {
+                if (const FieldInfo* f = info.field(a.field)) {
+                    try {
+                        f->set(*p.component, a.value, *this);
+                    } catch (const FieldError& e) {
+                        throw SceneError(a.location + ": field \"" + a.field + "\" of " + info.name + " " + e.what());
+                    }
+                } else if (!(info.dynamicSet && info.dynamicSet(*p.component, a.field, a.value))) {
+                    throw SceneError(a.location + ": " + info.name + " has no field \"" + a.field + "\"");
+                }
+            }
+        }
+        current_ = nullptr;
+    }
+
+    void check() {
+        for (auto& p : pending_) {
+            const ClassInfoBase& info = p.component->classInfo();
+            if (info.validate)
+                if (auto fault = info.validate(*p.component)) throw SceneError(p.location + ": " + *fault);
+        }
+        for (auto& [object, location] : objectLocations_)
+            for (const auto& check : Registry::instance().objectChecks())
+                if (auto fault = check(*object)) throw SceneError(location + ": " + *fault);
+    }
+
+    GameObject* resolve(const std::string& path) const override {
+        if (path.empty()) return nullptr;
+        if (path[0] == '/') return resolveAbsolute(path);
+        GameObject* at = current_;
+        size_t start = 0;
+        while (at && start < path.size()) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string part = path.substr(start, end - start);
+            if (part == "..") at = at->parent();
+            else if (part != "." && !part.empty()) at = at->child(part);
+            start = end + 1;
+        }
+        return at;
+    }
+
+    std::vector<GameObject*> commit() {
+        committed_ = true;
+        return roots_;
+    }
+
+private:
+    // New roots first, then what earlier scenes kept alive.
+    GameObject* resolveAbsolute(const std::string& path) const {
+        GameObject* at = nullptr;
+        size_t start = 1;
+        while (start <= path.size()) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string part = path.substr(start, end - start);
+            if (!at) {
+                for (GameObject* r : roots_)
+                    if (r->name() == part) {
+                        at = r;
+                        break;
+                    }
+                if (!at) at = world_.find("/" + part);
+            } else {
+                at = at->child(part);
+            }
+            if (!at) return nullptr;
+            start = end + 1;
+        }
+        return at;
+    }
+
+    GameObject& createObject(const Json& spec, const fs::path& file, const std::string& pointer, GameObject* parent) {
+        if (!spec.contains("name") || !spec["name"].is_string())
+            throw SceneError(where(file, pointer) + ": an object needs a \"name\" string");
+        const std::string name = spec["name"];
+        if (name.empty() || name.find('/') != std::string::npos)
+            throw SceneError(where(file, pointer) + ": object name \"" + name + "\" must be non-empty and without '/'");
+        auto owned = std::make_unique<GameObject>(world_, name);
+        GameObject& o = *owned;
+        world_.adopt(std::move(owned));
+        if (parent) o.setParent(parent);
+        else roots_.push_back(&o);
+        objectLocations_.emplace_back(&o, where(file, pointer));
+        applyAttributes(o, spec, file, pointer);
+        return o;
+    }
+
+    void applyAttributes(GameObject& o, const Json& spec, const fs::path& file, const std::string& pointer) {
+        auto vec3 = [&](const char* key, glm::vec3& out) {
+            if (!spec.contains(key)) return;
+            const Json& v = spec[key];
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+                throw SceneError(where(file, pointer + "/" + key) + ": expects an array of three numbers, got " +
+                                 jsonTypeName(v));
+            out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        };
+        if (spec.contains("name") && spec["name"].is_string()) o.setName(spec["name"]);
+        if (spec.contains("tag")) {
+            if (!spec["tag"].is_string()) throw SceneError(where(file, pointer + "/tag") + ": expects a string");
+            o.setTag(spec["tag"]);
+        }
+        if (spec.contains("active")) {
+            if (!spec["active"].is_boolean()) throw SceneError(where(file, pointer + "/active") + ": expects a boolean");
+            o.setActive(spec["active"]);
+        }
+        vec3("position", o.transform().localPosition);
+        glm::vec3 euler{0};
+        if (spec.contains("rotation")) {
+            vec3("rotation", euler);
+            o.transform().localRotation = glm::quat(glm::radians(euler));
+        }
+        vec3("scale", o.transform().localScale);
+    }
+
+    void addComponents(GameObject& o, const Json& spec, const fs::path& file, const std::string& pointer) {
+        if (!spec.contains("components")) return;
+        const Json& list = spec["components"];
+        if (!list.is_array()) throw SceneError(where(file, pointer + "/components") + ": expects an array");
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string at = pointer + "/components/" + std::to_string(i);
+            const Json& c = list[i];
+            if (!c.is_object() || !c.contains("class") || !c["class"].is_string())
+                throw SceneError(where(file, at) + ": a component needs a \"class\" string");
+            const std::string className = c["class"];
+            if (!Registry::instance().find(className))
+                throw SceneError(where(file, at) + ": unknown component class \"" + className + "\"");
+            Component* component = o.addComponent(className);
+            if (c.contains("enabled")) {
+                if (!c["enabled"].is_boolean()) throw SceneError(where(file, at + "/enabled") + ": expects a boolean");
+                component->setEnabled(c["enabled"]);
+            }
+            PendingComponent p{component, {}, where(file, at)};
+            if (c.contains("fields")) {
+                if (!c["fields"].is_object()) throw SceneError(where(file, at + "/fields") + ": expects an object");
+                for (const auto& [field, value] : c["fields"].items())
+                    p.fields.push_back({field, value, where(file, at + "/fields/" + escape(field))});
+            }
+            pending_.push_back(std::move(p));
+        }
+    }
+
+    void addChildren(GameObject& o, const Json& spec, const fs::path& file, const std::string& pointer) {
+        if (!spec.contains("children")) return;
+        const Json& list = spec["children"];
+        if (!list.is_array()) throw SceneError(where(file, pointer + "/children") + ": expects an array");
+        for (size_t i = 0; i < list.size(); ++i) object(list[i], file, pointer + "/children/" + std::to_string(i), &o);
+    }
+
+    GameObject& prefabObject(const Json& spec, const fs::path& file, const std::string& pointer, GameObject* parent) {
+        if (!spec["prefab"].is_string()) throw SceneError(where(file, pointer + "/prefab") + ": expects a string");
+        const std::string name = spec["prefab"];
+        const fs::path prefabFile = scenesDir_ / "prefabs" / (name + ".json");
+        if (!prefabStack_.empty() && std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end())
+            throw SceneError(where(file, pointer + "/prefab") + ": prefab \"" + name + "\" includes itself");
+        auto it = prefabs_.find(name);
+        if (it == prefabs_.end()) {
+            if (!fs::exists(prefabFile))
+                throw SceneError(where(file, pointer + "/prefab") + ": no prefab \"" + name + "\" (" +
+                                 prefabFile.string() + ")");
+            it = prefabs_.emplace(name, SceneLoader::parseFile(prefabFile)).first;
+        }
+        prefabStack_.push_back(name);
+        Json base = it->second;
+        if (!spec.contains("name") && !base.contains("name")) base["name"] = name;
+        GameObject& o = object(base, prefabFile, "", parent);
+        prefabStack_.pop_back();
+        applyAttributes(o, spec, file, pointer);
+        if (spec.contains("set")) applyOverrides(o, spec["set"], file, pointer + "/set");
+        addComponents(o, spec, file, pointer);
+        addChildren(o, spec, file, pointer);
+        return o;
+    }
+
+    void applyOverrides(GameObject& o, const Json& set, const fs::path& file, const std::string& pointer) {
+        if (!set.is_object()) throw SceneError(where(file, pointer) + ": expects an object");
+        for (const auto& [className, fields] : set.items()) {
+            const std::string at = pointer + "/" + escape(className);
+            auto found = std::find_if(pending_.begin(), pending_.end(), [&](const PendingComponent& p) {
+                return &p.component->gameObject() == &o && p.component->className() == className;
+            });
+            if (found == pending_.end())
+                throw SceneError(where(file, at) + ": the prefab has no " + className + " component to set");
+            if (!fields.is_object()) throw SceneError(where(file, at) + ": expects an object");
+            for (const auto& [field, value] : fields.items())
+                found->fields.push_back({field, value, where(file, at + "/" + escape(field))});
+        }
+    }
+
+    static std::string escape(const std::string& key) {
+        std::string out;
+        for (char c : key) {
+            if (c == '~') out += "~0";
+            else if (c == '/') out += "~1";
+            else out += c;
+        }
+        return out;
+    }
+
+    World& world_;
+    fs::path scenesDir_;
+    std::vector<GameObject*> roots_;
+    std::vector<PendingComponent> pending_;
+    std::vector<std::pair<GameObject*, std::string>> objectLocations_;
+    std::map<std::string, Json> prefabs_;
+    std::vector<std::string> prefabStack_;
+    GameObject* current_ = nullptr;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+Json SceneLoader::parseFile(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) throw SceneError(file.string() + ": cannot be read");
+    try {
+        return Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        throw SceneError(file.string() + ": " + e.what());
+    }
+}
+
+std::vector<GameObject*> SceneLoader::build(World& world, const Json& document, const fs::path& file) {
+    Builder builder(world, file.parent_path());
+    if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
+        throw SceneError(where(file, "") + ": a scene needs an \"objects\" array");
+    const Json& objects = document["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) builder.object(objects[i], file, "/objects/" + std::to_string(i), nullptr);
+    builder.fill();
+    builder.check();
+    auto roots = builder.commit();
+    for (GameObject* root : roots) world.addRoot(root);
+    return roots;
+}
+
+GameObject& SceneLoader::instantiate(World& world, const Json& object, const fs::path& file) {
+    Builder builder(world, file.parent_path());
+    GameObject& o = builder.object(object, file, "", nullptr);
+    builder.fill();
+    builder.check();
+    builder.commit();
+    world.addRoot(&o);
+    world.wake(o);
+    return o;
+}

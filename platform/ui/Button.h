@@ -1,0 +1,45 @@
+// A pressable button. A press runs the bound operations, in order, only while the button's
+// object is active in the hierarchy and the button is interactable.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+// One bound operation: object, component class, operation and an optional argument. The scene
+// loader checks all four against the registry and the scene.
+struct Binding {
+    Ref<GameObject> target;
+    std::string component;
+    std::string op;
+    nlohmann::json arg;
+};
+
+template <>
+struct FieldCodec<Binding> {
+    static nlohmann::json toJson(const Binding& b);
+    static void fromJson(Binding& out, const nlohmann::json& v, const PathResolver& r);
+};
+
+struct PressResult {
+    bool pressed = false;
+    std::string reason;  // why not, when not pressed
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::string label;
+    std::vector<Binding> onClick;
+
+    PressResult press();
+
+    static void describe(ClassInfo<Button>& c) {
+        c.field("interactable", &Button::interactable).field("label", &Button::label).field("onClick", &Button::onClick);
+        c.op("press", &Button::pressOp);
+    }
+
+private:
+    void pressOp() { press(); }
+};

@@ -1,0 +1,19 @@
+// A text input field; typed text is cut to the character limit (0 means no limit).
+#pragma once
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+class InputField : public Component {
+public:
+    std::string text;
+    int characterLimit = 0;
+
+    // Sets the text as typing would, cut to the limit; returns the text kept.
+    const std::string& type(const std::string& typed);
+
+    static void describe(ClassInfo<InputField>& c) {
+        c.field("text", &InputField::text).field("characterLimit", &InputField::characterLimit);
+    }
+};
