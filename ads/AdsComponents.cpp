@@ -1,0 +1,5 @@
+#include "ads/AdsComponents.h"
+
+#include "platform/core/Registry.h"
+
+void registerAdsComponents() {}

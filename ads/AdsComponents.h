@@ -1,0 +1,4 @@
+// Registers the ads component classes.
+#pragma once
+
+void registerAdsComponents();

@@ -1,0 +1,25 @@
+#include "app/GameComponents.h"
+
+#include "ads/AdsComponents.h"
+#include "frontend/FrontendComponents.h"
+#include "level/LevelComponents.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/EngineComponents.h"
+#include "platform/kits/ShootingKit.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "player/PlayerComponents.h"
+#include "wildlife/WildlifeComponents.h"
+
+void registerAllComponents() {
+    registerEngineComponents();
+    registerPhysicsComponents();
+    registerAnimComponents();
+    registerAudioComponents();
+    registerKitComponents();
+    registerAdsComponents();
+    registerPlayerComponents();
+    registerLevelComponents();
+    registerWildlifeComponents();
+    registerFrontendComponents();
+}

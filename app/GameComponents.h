@@ -1,0 +1,4 @@
+// Registers every component class of the engine and the game with the reflection registry.
+#pragma once
+
+void registerAllComponents();

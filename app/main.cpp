@@ -1,0 +1,6 @@
+#include "app/GameComponents.h"
+
+int main() {
+    registerAllComponents();
+    return 0;
+}

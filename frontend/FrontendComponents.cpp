@@ -1,0 +1,5 @@
+#include "frontend/FrontendComponents.h"
+
+#include "platform/core/Registry.h"
+
+void registerFrontendComponents() {}

@@ -1,0 +1,4 @@
+// Registers the frontend component classes.
+#pragma once
+
+void registerFrontendComponents();

@@ -1,0 +1,5 @@
+#include "level/LevelComponents.h"
+
+#include "platform/core/Registry.h"
+
+void registerLevelComponents() {}

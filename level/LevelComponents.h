@@ -1,0 +1,4 @@
+// Registers the level component classes.
+#pragma once
+
+void registerLevelComponents();

@@ -1,0 +1,58 @@
+#include "platform/audio/Audio.h"
+
+#include "platform/core/World.h"
+
+AudioSystem::AudioSystem(World&) : device_(std::make_unique<AudioDevice>()) {}
+
+AudioSystem& AudioSystem::current() { return World::current().service<AudioSystem>(); }
+
+void AudioSystem::setMasterVolume(float volume) {
+    masterVolume_ = volume < 0 ? 0 : volume > 1 ? 1 : volume;
+    record("volume " + std::to_string(masterVolume_));
+    device_->setMasterVolume(masterVolume_);
+}
+
+float Audio::masterVolume() { return AudioSystem::current().masterVolume(); }
+void Audio::setMasterVolume(float volume) { AudioSystem::current().setMasterVolume(volume); }
+
+void AudioSource::play() {
+    playing_ = true;
+    AudioSystem& audio = gameObject().world().service<AudioSystem>();
+    audio.record("play " + gameObject().path() + " " + clip);
+    audio.device().play(*this);
+}
+
+void AudioSource::pause() {
+    playing_ = false;
+    AudioSystem& audio = gameObject().world().service<AudioSystem>();
+    audio.record("pause " + gameObject().path() + " " + clip);
+    audio.device().pause(*this);
+}
+
+void AudioSource::stop() {
+    playing_ = false;
+    position = 0;
+    gameObject().world().service<AudioSystem>().device().stop(*this);
+}
+
+void AudioSource::start() {
+    if (playOnAwake && !playing_) play();
+}
+
+void AudioSource::onDestroy() {
+    if (playing_) gameObject().world().service<AudioSystem>().device().stop(*this);
+}
+
+void AudioSource::describe(ClassInfo<AudioSource>& c) {
+    c.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake);
+    c.field("volume", &AudioSource::volume);
+    c.fields.push_back({"isPlaying", [](const Component& c) { return nlohmann::json(static_cast<const AudioSource&>(c).isPlaying()); },
+                        [](Component&, const nlohmann::json&, const PathResolver&) {
+                            throw FieldError("is read-only: use the play and pause operations");
+                        }});
+    c.op("Play", &AudioSource::play).op("Pause", &AudioSource::pause).op("Stop", &AudioSource::stop);
+}
+
+void registerAudioComponents() {
+    if (!Registry::instance().find("AudioSource")) Registry::instance().add<AudioSource>("AudioSource");
+}

@@ -1,0 +1,72 @@
+// Audio: the master volume and audio sources that play and pause. Headless runs use the null
+// device, which records what plays; a window uses the SDL2 device.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/core/System.h"
+
+class World;
+class AudioSource;
+
+// Where sound goes. The null device only keeps a journal of calls.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void play(const AudioSource&) {}
+    virtual void pause(const AudioSource&) {}
+    virtual void stop(const AudioSource&) {}
+    virtual void setMasterVolume(float) {}
+};
+
+class AudioSystem : public System {
+public:
+    explicit AudioSystem(World& world);
+    static AudioSystem& current();
+
+    float masterVolume() const { return masterVolume_; }
+    void setMasterVolume(float volume);
+    void setDevice(std::unique_ptr<AudioDevice> device) { device_ = std::move(device); }
+    AudioDevice& device() { return *device_; }
+
+    // "play <path> <clip>", "pause <path> <clip>", "volume <v>": what a headless run heard.
+    const std::vector<std::string>& journal() const { return journal_; }
+    void record(std::string entry) { journal_.push_back(std::move(entry)); }
+
+private:
+    float masterVolume_ = 1.0f;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<std::string> journal_;
+};
+
+namespace Audio {
+float masterVolume();
+void setMasterVolume(float volume);
+}  // namespace Audio
+
+class AudioSource : public Component {
+public:
+    std::string clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    float volume = 1.0f;
+
+    void play();
+    void pause();
+    void stop();
+    bool isPlaying() const { return playing_; }
+    // Seconds played, for a device that streams the clip.
+    double position = 0;
+
+    void start() override;
+    void onDestroy() override;
+
+    static void describe(ClassInfo<AudioSource>& c);
+
+private:
+    bool playing_ = false;
+};
+
+void registerAudioComponents();

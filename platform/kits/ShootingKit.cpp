@@ -1,0 +1,94 @@
+#include "platform/kits/ShootingKit.h"
+
+#include <algorithm>
+
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace {
+ShotHook& hook() {
+    static ShotHook h;
+    return h;
+}
+}  // namespace
+
+void ShootingKit::setShotHook(ShotHook h) { hook() = std::move(h); }
+
+ShootingKit::ShootingKit(World& world) : world_(world) {
+    world_.service<PhysicsSystem>().addAfterStep([this] { flyAll(); });
+}
+
+ShootingKit& ShootingKit::current() { return World::current().service<ShootingKit>(); }
+
+void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime) {
+    if (glm::length(direction) < 1e-6f) return;
+    Bullet b{origin, glm::normalize(direction), speed, 0, range, world_.clock().time + lifetime};
+    if (advance(b)) bullets_.push_back(b);
+}
+
+bool ShootingKit::advance(Bullet& b) {
+    const float stretch = std::min(b.speed * Clock::kFixedDeltaTime, b.rangeLeft);
+    const glm::vec3 from = b.position;
+    const glm::vec3 to = from + b.direction * stretch;
+    ++casts_;
+    std::vector<BoxCollider*> hits = world_.service<PhysicsSystem>().rayCastAll(from, to);
+    if (hook())
+        for (BoxCollider* hit : hits) hook()(*hit);
+    // The kit's own handling comes after the hook: nearest hit still solid ends the bullet.
+    std::erase_if(hits, [](BoxCollider* c) { return !c->isActiveAndEnabled(); });
+    std::sort(hits.begin(), hits.end(), [&](BoxCollider* a, BoxCollider* c) {
+        return glm::distance(from, a->worldCenter()) < glm::distance(from, c->worldCenter());
+    });
+    if (!hits.empty()) {
+        impacts_.push_back({hits.front(), hits.front()->worldCenter()});
+        return false;
+    }
+    b.position = to;
+    b.rangeLeft -= stretch;
+    return b.rangeLeft > 0 && !world_.clock().reached(b.dieAt);
+}
+
+void ShootingKit::flyAll() {
+    std::erase_if(bullets_, [this](Bullet& b) { return !advance(b); });
+}
+
+glm::vec3 Rifle::muzzlePosition() const { return glm::vec3(transform().localToWorld() * glm::vec4(muzzle, 1.0f)); }
+
+bool Rifle::fire(glm::vec3 direction) {
+    if (!isActiveAndEnabled()) return false;
+    gameObject().world().service<ShootingKit>().fire(muzzlePosition(), direction, bulletSpeed, range, lifetime);
+    return true;
+}
+
+bool Rifle::fireAt(glm::vec3 worldPoint) { return fire(worldPoint - muzzlePosition()); }
+
+void Rifle::describe(ClassInfo<Rifle>& c) {
+    c.field("bulletSpeed", &Rifle::bulletSpeed).field("range", &Rifle::range).field("lifetime", &Rifle::lifetime);
+    c.field("muzzle", &Rifle::muzzle);
+    c.op("fire", &Rifle::fireForward);
+}
+
+void Car::fixedUpdate() {
+    Rigidbody* body = getComponent<Rigidbody>();
+    if (!body || body->isKinematic) return;  // a parked (kinematic) car stays where it stands
+    Transform& t = transform();
+    const float dt = Clock::kFixedDeltaTime;
+    if (throttle != 0 && steering != 0)
+        t.localRotation = glm::angleAxis(glm::radians(turnRate * steering * dt), glm::vec3(0, 1, 0)) * t.localRotation;
+    t.setPosition(t.position() + t.forward() * (throttle * maxSpeed * dt));
+}
+
+void Car::describe(ClassInfo<Car>& c) {
+    c.field("throttle", &Car::throttle).field("steering", &Car::steering).field("maxSpeed", &Car::maxSpeed);
+    c.field("turnRate", &Car::turnRate);
+    c.op("gasDown", &Car::gasDown).op("brakeDown", &Car::brakeDown).op("pedalUp", &Car::pedalUp);
+    c.op("steerLeft", &Car::steerLeft).op("steerRight", &Car::steerRight).op("steerCentre", &Car::steerCentre);
+}
+
+void registerKitComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("Rifle")) return;
+    r.add<Rifle>("Rifle");
+    r.add<Car>("Car");
+}

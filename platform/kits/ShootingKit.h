@@ -1,0 +1,93 @@
+// The shooting kit: a rifle on the on-foot shooter fires bullets that cast a segment when fired
+// and once per physics step while they fly. Right after each cast, the game's shot hook sees
+// every collider hit, in query order; only then does the kit sort the hits by distance, stop
+// the bullet at the nearest and count its impact.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/core/System.h"
+
+class BoxCollider;
+class World;
+
+using ShotHook = std::function<void(BoxCollider& hit)>;
+
+class Rifle : public Component {
+public:
+    float bulletSpeed = 400.0f;   // world units per second
+    float range = 600.0f;         // a bullet ends after this distance
+    float lifetime = 3.0f;        // or after this many scaled seconds
+    glm::vec3 muzzle{0.0f, 0.0f, 0.5f};  // in the rifle's own space
+
+    // Fires along a world direction from the muzzle; returns false when the rifle is not active.
+    bool fire(glm::vec3 direction);
+    bool fireAt(glm::vec3 worldPoint);
+    glm::vec3 muzzlePosition() const;
+
+    static void describe(ClassInfo<Rifle>& c);
+
+private:
+    void fireForward() { fire(transform().forward()); }
+};
+
+class ShootingKit : public System {
+public:
+    struct Impact {
+        BoxCollider* collider;
+        glm::vec3 point;
+    };
+
+    explicit ShootingKit(World& world);
+    static ShootingKit& current();
+    // The game's hook, set once for the process.
+    static void setShotHook(ShotHook hook);
+
+    void fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime);
+    size_t bulletsInFlight() const { return bullets_.size(); }
+    size_t casts() const { return casts_; }
+    const std::vector<Impact>& impacts() const { return impacts_; }
+
+private:
+    struct Bullet {
+        glm::vec3 position;
+        glm::vec3 direction;
+        float speed;
+        float travelled;
+        float rangeLeft;
+        double dieAt;
+    };
+    // Casts the next stretch of the bullet's flight; false when the bullet is spent.
+    bool advance(Bullet& bullet);
+    void flyAll();
+
+    World& world_;
+    std::vector<Bullet> bullets_;
+    std::vector<Impact> impacts_;
+    size_t casts_ = 0;
+};
+
+// The vehicle kit's car: a rigid body driven by pedal and steering inputs while not kinematic.
+class Car : public Component {
+public:
+    float throttle = 0;   // -1 (reverse) to 1, from the pedals
+    float steering = 0;   // -1 (left) to 1
+    float maxSpeed = 20.0f;
+    float turnRate = 60.0f;  // degrees per second at full lock
+
+    void fixedUpdate() override;
+    void gasDown() { throttle = 1; }
+    void brakeDown() { throttle = -1; }
+    void pedalUp() { throttle = 0; }
+    void steerLeft() { steering = -1; }
+    void steerRight() { steering = 1; }
+    void steerCentre() { steering = 0; }
+
+    static void describe(ClassInfo<Car>& c);
+};
+
+void registerKitComponents();

@@ -1,0 +1,34 @@
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsSystem.h"
+
+void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
+    c.field("isTrigger", &BoxCollider::isTrigger).field("size", &BoxCollider::size).field("center", &BoxCollider::center);
+    // "enabled" reads and writes the component's own enabled flag, as scene files and the driver expect.
+    c.fields.push_back({"enabled", [](const Component& c) { return nlohmann::json(c.enabled()); },
+                        [](Component& c, const nlohmann::json& v, const PathResolver&) {
+                            if (!v.is_boolean()) throw FieldError("expects a boolean, got " + jsonTypeName(v));
+                            c.setEnabled(v.get<bool>());
+                        }});
+}
+
+void BoxCollider::onEnable() { gameObject().world().service<PhysicsSystem>().colliderEnabled(*this); }
+void BoxCollider::onDisable() { gameObject().world().service<PhysicsSystem>().colliderDisabled(*this); }
+
+glm::vec3 BoxCollider::worldCenter() const {
+    const Transform& t = transform();
+    return t.position() + t.rotation() * (center * t.lossyScale());
+}
+
+void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
+    c.field("isKinematic", &Rigidbody::isKinematic).field("constraints", &Rigidbody::constraints).field("mass", &Rigidbody::mass);
+}
+
+void Rigidbody::setKinematic(bool kinematic) {
+    isKinematic = kinematic;
+    gameObject().world().service<PhysicsSystem>().kinematicChanged(gameObject(), kinematic);
+}
+
+void Rigidbody::onEnable() { gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject()); }
+void Rigidbody::onDisable() { gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject()); }

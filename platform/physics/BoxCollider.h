@@ -1,0 +1,43 @@
+// Physics components: a box collider (solid or trigger), the rigid body that makes it move
+// under physics, and the physics system that keeps Bullet's bodies in step with the objects.
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class Collider : public Component {};
+
+class BoxCollider : public Collider {
+public:
+    bool isTrigger = false;
+    glm::vec3 size{1.0f};
+    glm::vec3 center{0.0f};
+
+    void onEnable() override;
+    void onDisable() override;
+    glm::vec3 worldCenter() const;
+    BodyId body() const { return body_; }
+
+    static void describe(ClassInfo<BoxCollider>& c);
+
+private:
+    friend class PhysicsSystem;
+    BodyId body_ = 0;
+};
+
+// Unity-style constraint bits: 126 freezes every axis of position and rotation.
+class Rigidbody : public Component {
+public:
+    static constexpr int kFreezeAll = 126;
+    bool isKinematic = false;
+    int constraints = 0;
+    float mass = 1.0f;
+
+    void setKinematic(bool kinematic);
+    void onEnable() override;
+    void onDisable() override;
+
+    static void describe(ClassInfo<Rigidbody>& c);
+};

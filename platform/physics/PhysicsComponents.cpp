@@ -1,0 +1,10 @@
+#include "platform/physics/PhysicsComponents.h"
+
+#include "platform/physics/BoxCollider.h"
+
+void registerPhysicsComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("BoxCollider")) return;
+    r.add<BoxCollider>("BoxCollider");
+    r.add<Rigidbody>("Rigidbody");
+}

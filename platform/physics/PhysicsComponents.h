@@ -1,0 +1,4 @@
+// Registers the physics component classes (BoxCollider, Rigidbody).
+#pragma once
+
+void registerPhysicsComponents();

@@ -1,0 +1,122 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include "platform/core/GameObject.h"
+
+namespace {
+const Rigidbody* liveRigidbody(const GameObject& o) {
+    const Rigidbody* rb = o.getComponent<Rigidbody>();
+    return rb && rb->isActiveAndEnabled() ? rb : nullptr;
+}
+}  // namespace
+
+BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
+    BodyDesc d;
+    d.halfExtents = glm::abs(c.size * c.transform().lossyScale()) * 0.5f;
+    d.position = c.worldCenter();
+    d.rotation = c.transform().rotation();
+    d.trigger = c.isTrigger;
+    if (const Rigidbody* rb = liveRigidbody(c.gameObject())) {
+        d.dynamic = !c.isTrigger;
+        d.mass = rb->mass;
+        d.kinematic = rb->isKinematic;
+    }
+    d.userData = static_cast<uint64_t>(c.body_);
+    return d;
+}
+
+void PhysicsSystem::colliderEnabled(BoxCollider& c) {
+    if (c.body_) return;
+    c.body_ = physics_.add(describeBody(c));
+    colliders_[c.body_] = &c;
+    if (const Rigidbody* rb = liveRigidbody(c.gameObject()))
+        physics_.setFreezeAll(c.body_, (rb->constraints & Rigidbody::kFreezeAll) == Rigidbody::kFreezeAll);
+}
+
+void PhysicsSystem::colliderDisabled(BoxCollider& c) {
+    if (!c.body_) return;
+    physics_.remove(c.body_);
+    colliders_.erase(c.body_);
+    departed_[c.body_] = &c;  // its leave events still name it after the next step
+    c.body_ = 0;
+}
+
+void PhysicsSystem::rigidbodyChanged(GameObject& object) {
+    // A body changes between static and dynamic only by being made again.
+    for (auto& component : object.components()) {
+        auto* c = dynamic_cast<BoxCollider*>(component.get());
+        if (!c || !c->body_) continue;
+        colliderDisabled(*c);
+        colliderEnabled(*c);
+    }
+}
+
+void PhysicsSystem::kinematicChanged(GameObject& object, bool kinematic) {
+    for (auto& component : object.components())
+        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger)
+            physics_.setKinematic(c->body_, kinematic);
+}
+
+void PhysicsSystem::syncPoses() {
+    for (auto& [id, ref] : colliders_) {
+        BoxCollider* c = ref.get();
+        if (!c) continue;
+        const Rigidbody* rb = liveRigidbody(c->gameObject());
+        if (rb && !rb->isKinematic && !c->isTrigger) continue;  // physics owns its pose
+        physics_.setPose(id, c->worldCenter(), c->transform().rotation());
+    }
+}
+
+void PhysicsSystem::writeBackDynamic() {
+    for (auto& [id, ref] : colliders_) {
+        BoxCollider* c = ref.get();
+        if (!c || c->isTrigger) continue;
+        const Rigidbody* rb = liveRigidbody(c->gameObject());
+        if (!rb || rb->isKinematic) continue;
+        glm::vec3 position;
+        glm::quat rotation;
+        physics_.pose(id, position, rotation);
+        Transform& t = c->transform();
+        t.setRotation(rotation);
+        t.setPosition(position - rotation * (c->center * t.lossyScale()));
+    }
+}
+
+void PhysicsSystem::deliverTriggerEvents() {
+    auto colliderOf = [&](BodyId id) -> BoxCollider* {
+        if (auto it = colliders_.find(id); it != colliders_.end()) return it->second.get();
+        if (auto it = departed_.find(id); it != departed_.end()) return it->second.get();
+        return nullptr;
+    };
+    for (const auto& e : physics_.triggerEvents()) {
+        BoxCollider* trigger = colliderOf(e.trigger);
+        BoxCollider* other = colliderOf(e.other);
+        if (!trigger || !other) continue;
+        std::vector<Component*> receivers;
+        for (auto& c : trigger->gameObject().components()) receivers.push_back(c.get());
+        for (Component* receiver : receivers) {
+            if (!receiver->isActiveAndEnabled()) continue;
+            if (e.kind == PhysicsWorld::TriggerEvent::Stay) receiver->onTriggerStay(*other);
+            else receiver->onTriggerExit(*other);
+        }
+    }
+    departed_.clear();
+}
+
+void PhysicsSystem::fixedStep() {
+    syncPoses();
+    physics_.step(Clock::kFixedDeltaTime);
+    writeBackDynamic();
+    deliverTriggerEvents();
+    for (auto& hook : afterStep_) hook();
+}
+
+std::vector<BoxCollider*> PhysicsSystem::rayCastAll(glm::vec3 from, glm::vec3 to) {
+    syncPoses();
+    std::vector<BoxCollider*> hits;
+    for (BodyId id : physics_.rayCastAll(from, to)) {
+        auto it = colliders_.find(id);
+        if (it != colliders_.end())
+            if (BoxCollider* c = it->second.get()) hits.push_back(c);
+    }
+    return hits;
+}

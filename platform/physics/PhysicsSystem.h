@@ -1,0 +1,43 @@
+// The world's Bullet simulation: bodies for enabled colliders, their poses taken from the
+// objects before each step and each query, dynamic bodies written back after each step,
+// trigger stay and leave handed to the trigger object's components, then after-step hooks
+// (the shooting kit's bullet casts).
+#pragma once
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/core/System.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class PhysicsSystem : public System {
+public:
+    explicit PhysicsSystem(World& world) : world_(world) {}
+    static PhysicsSystem& current() { return World::current().service<PhysicsSystem>(); }
+
+    void fixedStep() override;
+    // Every enabled solid collider along the segment, in the order Bullet reports them.
+    std::vector<BoxCollider*> rayCastAll(glm::vec3 from, glm::vec3 to);
+    void addAfterStep(std::function<void()> hook) { afterStep_.push_back(std::move(hook)); }
+
+    PhysicsWorld& bullet() { return physics_; }
+
+    void colliderEnabled(BoxCollider& collider);
+    void colliderDisabled(BoxCollider& collider);
+    void rigidbodyChanged(GameObject& object);  // added or removed: bodies are made again
+    void kinematicChanged(GameObject& object, bool kinematic);
+
+private:
+    void syncPoses();
+    void writeBackDynamic();
+    void deliverTriggerEvents();
+    BodyDesc describeBody(const BoxCollider& collider) const;
+
+    World& world_;
+    PhysicsWorld physics_;
+    std::map<BodyId, Ref<BoxCollider>> colliders_;
+    std::map<BodyId, Ref<BoxCollider>> departed_;
+    std::vector<std::function<void()>> afterStep_;
+};

@@ -1,0 +1,5 @@
+#include "player/PlayerComponents.h"
+
+#include "platform/core/Registry.h"
+
+void registerPlayerComponents() {}

@@ -1,0 +1,4 @@
+// Registers the player component classes.
+#pragma once
+
+void registerPlayerComponents();

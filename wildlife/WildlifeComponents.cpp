@@ -1,0 +1,5 @@
+#include "wildlife/WildlifeComponents.h"
+
+#include "platform/core/Registry.h"
+
+void registerWildlifeComponents() {}

@@ -1,0 +1,4 @@
+// Registers the wildlife component classes.
+#pragma once
+
+void registerWildlifeComponents();
