@@ -1,0 +1,281 @@
+#include "app/Driver.h"
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+
+#include "platform/ads/AdNetworks.h"
+#include "platform/app/Log.h"
+#include "platform/core/World.h"
+#include "platform/gui/Gui.h"
+#include "platform/input/Input.h"
+#include "platform/kits/ShootingKit.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct DriverError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const Json& require(const Json& request, const char* field) {
+    if (!request.contains(field)) throw DriverError(std::string("missing field \"") + field + "\"");
+    return request[field];
+}
+
+std::string requireString(const Json& request, const char* field) {
+    const Json& v = require(request, field);
+    if (!v.is_string()) throw DriverError(std::string("field \"") + field + "\" must be a string");
+    return v.get<std::string>();
+}
+
+GameObject& objectAt(World& world, const Json& request) {
+    const std::string path = requireString(request, "path");
+    GameObject* o = world.find(path);
+    if (!o) throw DriverError("no object at " + path);
+    return *o;
+}
+
+Component& componentOf(GameObject& o, const Json& request) {
+    const std::string name = requireString(request, "component");
+    Component* c = o.getComponent(name);
+    if (!c) throw DriverError(o.path() + " has no " + name + " component");
+    return *c;
+}
+
+Json readField(const Component& c, const std::string& field) {
+    if (const FieldInfo* f = c.classInfo().field(field)) return f->get(c);
+    if (c.classInfo().dynamicGet)
+        if (auto v = c.classInfo().dynamicGet(c, field)) return *v;
+    throw DriverError(c.className() + " has no field \"" + field + "\"");
+}
+
+class WorldResolver : public PathResolver {
+public:
+    explicit WorldResolver(World& world) : world_(world) {}
+    GameObject* resolve(const std::string& path) const override { return world_.find(path); }
+
+private:
+    World& world_;
+};
+
+Json vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+const std::vector<std::string> kCommands = {"hello", "scene", "load", "step", "until", "press", "key", "type",
+                                            "object", "activate", "find", "get", "set", "call", "prefs.get",
+                                            "prefs.set", "shoot", "ads.state", "ads.set", "ads.finish", "ads.skip",
+                                            "ads.close", "log", "gui", "screenshot", "quit"};
+
+}  // namespace
+
+std::string Driver::handleLine(const std::string& line) {
+    Json request;
+    try {
+        request = Json::parse(line);
+    } catch (const Json::parse_error& e) {
+        return Json{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}}.dump();
+    }
+    return handle(request).dump();
+}
+
+Json Driver::handle(const Json& request) {
+    Json answer = {{"ok", true}};
+    if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
+    try {
+        if (!request.is_object()) throw DriverError("a request must be a JSON object");
+        const std::string cmd = requireString(request, "cmd");
+        World& w = world_;
+
+        if (cmd == "hello") {
+            answer["version"] = KESTRAVEL_VERSION;
+            answer["commands"] = kCommands;
+        } else if (cmd == "scene") {
+            answer["name"] = w.sceneName();
+            answer["index"] = w.sceneIndex();
+            answer["frame"] = w.clock().frame;
+            answer["time"] = w.clock().time;
+            answer["timeScale"] = w.clock().timeScale;
+        } else if (cmd == "load") {
+            const LoadMode mode = request.value("mode", std::string("now")) == "background" ? LoadMode::Background : LoadMode::Now;
+            bool ok;
+            if (request.contains("index")) {
+                if (!request["index"].is_number_integer()) throw DriverError("field \"index\" must be an integer");
+                ok = w.loadScene(request["index"].get<int>(), mode);
+            } else {
+                ok = w.loadScene(requireString(request, "scene"), mode);
+            }
+            if (!ok) throw DriverError("no such scene in the build list");
+        } else if (cmd == "step") {
+            const int frames = request.value("frames", 1);
+            if (frames < 0) throw DriverError("frames must not be negative");
+            for (int i = 0; i < frames && !w.quitRequested(); ++i) w.step();
+            answer["frame"] = w.clock().frame;
+            answer["quit"] = w.quitRequested();
+        } else if (cmd == "until") {
+            const int maxFrames = request.value("max_frames", 600);
+            const Json expected = require(request, "equals");
+            const std::string field = requireString(request, "field");
+            auto matches = [&]() -> bool {
+                GameObject* o = w.find(requireString(request, "path"));
+                if (!o) return false;
+                Component* c = o->getComponent(requireString(request, "component"));
+                if (!c) return false;
+                return readField(*c, field) == expected;
+            };
+            int stepped = 0;
+            bool met = matches();
+            while (!met && stepped < maxFrames && !w.quitRequested()) {
+                w.step();
+                ++stepped;
+                met = matches();
+            }
+            answer["frames"] = stepped;
+            answer["frame"] = w.clock().frame;
+            if (!met) throw DriverError("condition not met after " + std::to_string(stepped) + " frames");
+        } else if (cmd == "press") {
+            GameObject& o = objectAt(w, request);
+            Button* b = o.getComponent<Button>();
+            if (!b) throw DriverError(o.path() + " has no Button");
+            PressResult r = b->press();
+            answer["pressed"] = r.pressed;
+            if (!r.pressed) answer["reason"] = r.reason;
+        } else if (cmd == "key") {
+            const std::string action = request.value("action", std::string("tap"));
+            Input::Action a = action == "down" ? Input::Action::Down : action == "up" ? Input::Action::Up : Input::Action::Tap;
+            if (action != "down" && action != "up" && action != "tap") throw DriverError("action must be down, up or tap");
+            w.service<Input>().queueKey(requireString(request, "key"), a);
+        } else if (cmd == "type") {
+            GameObject& o = objectAt(w, request);
+            InputField* f = o.getComponent<InputField>();
+            if (!f) throw DriverError(o.path() + " has no InputField");
+            answer["text"] = f->type(requireString(request, "text"));
+        } else if (cmd == "object") {
+            GameObject& o = objectAt(w, request);
+            answer["active"] = o.activeSelf();
+            answer["activeInHierarchy"] = o.activeInHierarchy();
+            answer["tag"] = o.tag();
+            answer["position"] = vec(o.transform().position());
+            glm::quat q = o.transform().rotation();
+            answer["rotation"] = {q.w, q.x, q.y, q.z};
+            Json comps = Json::array();
+            for (auto& c : o.components()) comps.push_back(c->className());
+            answer["components"] = comps;
+        } else if (cmd == "activate") {
+            GameObject& o = objectAt(w, request);
+            const Json& active = require(request, "active");
+            if (!active.is_boolean()) throw DriverError("field \"active\" must be a boolean");
+            o.setActive(active.get<bool>());
+        } else if (cmd == "find") {
+            Json paths = Json::array();
+            for (GameObject* o : w.allObjects()) {
+                if (request.contains("tag") && o->tag() != request["tag"]) continue;
+                if (request.contains("name") && o->name() != request["name"]) continue;
+                if (request.contains("component") && !o->getComponent(request["component"].get<std::string>())) continue;
+                paths.push_back(o->path());
+            }
+            answer["paths"] = paths;
+        } else if (cmd == "get") {
+            GameObject& o = objectAt(w, request);
+            answer["value"] = readField(componentOf(o, request), requireString(request, "field"));
+        } else if (cmd == "set") {
+            GameObject& o = objectAt(w, request);
+            Component& c = componentOf(o, request);
+            const std::string field = requireString(request, "field");
+            const Json& value = require(request, "value");
+            if (const FieldInfo* f = c.classInfo().field(field)) {
+                try {
+                    f->set(c, value, WorldResolver(w));
+                } catch (const FieldError& e) {
+                    throw DriverError("field \"" + field + "\" of " + c.className() + " " + e.what());
+                }
+            } else if (!(c.classInfo().dynamicSet && c.classInfo().dynamicSet(c, field, value))) {
+                throw DriverError(c.className() + " has no field \"" + field + "\"");
+            }
+        } else if (cmd == "call") {
+            GameObject& o = objectAt(w, request);
+            Component& c = componentOf(o, request);
+            if (auto error = callOperation(c, requireString(request, "op"), request.value("arg", Json()))) throw DriverError(*error);
+        } else if (cmd == "prefs.get") {
+            auto v = w.prefs().get(requireString(request, "key"));
+            if (!v) {
+                answer["type"] = nullptr;
+                answer["value"] = nullptr;
+            } else if (v->type == PrefValue::Type::Int) {
+                answer["type"] = "int";
+                answer["value"] = v->intValue;
+            } else {
+                answer["type"] = "string";
+                answer["value"] = v->stringValue;
+            }
+        } else if (cmd == "prefs.set") {
+            const std::string key = requireString(request, "key");
+            if (request.contains("int") && request["int"].is_number_integer()) w.prefs().setInt(key, request["int"].get<int>());
+            else if (request.contains("string") && request["string"].is_string()) w.prefs().setString(key, request["string"]);
+            else throw DriverError("prefs.set needs \"int\" (an integer) or \"string\"");
+        } else if (cmd == "shoot") {
+            GameObject& target = objectAt(w, request);
+            Rifle* rifle = nullptr;
+            for (GameObject* o : w.allObjects())
+                if (auto* r = o->getComponent<Rifle>(); r && r->isActiveAndEnabled()) {
+                    rifle = r;
+                    break;
+                }
+            if (!rifle) throw DriverError("no rifle is active");
+            auto* collider = target.getComponent<BoxCollider>();
+            const glm::vec3 aim = collider ? collider->worldCenter() : target.transform().position();
+            rifle->fireAt(aim);
+            answer["from"] = vec(rifle->muzzlePosition());
+            answer["at"] = vec(aim);
+        } else if (cmd == "ads.state") {
+            answer["ads"] = w.service<AdNetworks>().state();
+        } else if (cmd == "ads.set") {
+            AdNetworks& ads = w.service<AdNetworks>();
+            const std::string network = requireString(request, "network");
+            if (request.contains("fill") && !ads.setFill(network, request["fill"].get<bool>()))
+                throw DriverError("unknown network " + network);
+            if (request.contains("load_frames") && !ads.setLoadFrames(network, request["load_frames"].get<int>()))
+                throw DriverError("bad network or load_frames");
+        } else if (cmd == "ads.finish" || cmd == "ads.skip" || cmd == "ads.close") {
+            AdNetworks& ads = w.service<AdNetworks>();
+            const bool ended = cmd == "ads.finish" ? ads.finishVideo() : cmd == "ads.skip" ? ads.skipVideo() : ads.closeFullScreen();
+            if (!ended) throw DriverError("no full-screen ad or video is showing");
+        } else if (cmd == "log") {
+            const auto& lines = Log::lines();
+            const size_t since = request.value("since", 0);
+            Json out = Json::array();
+            for (size_t i = since; i < lines.size(); ++i) out.push_back(lines[i]);
+            answer["lines"] = out;
+            answer["next"] = lines.size();
+        } else if (cmd == "gui") {
+            answer["frame"] = w.service<Gui>().lastFrame();
+        } else if (cmd == "screenshot") {
+            throw DriverError("screenshot is not available yet: it needs the windowed renderer");
+        } else if (cmd == "quit") {
+            w.quit();
+            done_ = true;
+        } else {
+            throw DriverError("unknown command \"" + cmd + "\"");
+        }
+    } catch (const DriverError& e) {
+        answer["ok"] = false;
+        answer["error"] = e.what();
+    } catch (const Json::exception& e) {
+        answer["ok"] = false;
+        answer["error"] = std::string("bad request: ") + e.what();
+    }
+    return answer;
+}
+
+void Driver::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!done_ && !world_.quitRequested() && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        out << handleLine(line) << std::endl;
+    }
+}

@@ -1,0 +1,26 @@
+// The automation driver: one JSON request per line in, one JSON answer per line out, in order.
+// Frames advance only on "step" (and "until"), so a script is deterministic. A bad line, an
+// unknown command or a missing object gets an error answer and the game keeps running.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class World;
+
+class Driver {
+public:
+    explicit Driver(World& world) : world_(world) {}
+
+    // Answers one request line; sets done() after "quit".
+    std::string handleLine(const std::string& line);
+    nlohmann::json handle(const nlohmann::json& request);
+    // Reads requests until end of input or quit.
+    void run(std::istream& in, std::ostream& out);
+    bool done() const { return done_; }
+
+private:
+    World& world_;
+    bool done_ = false;
+};

@@ -1,0 +1,61 @@
+#include "app/Options.h"
+
+#include <cmath>
+#include <stdexcept>
+
+const char* usage() {
+    return "usage: kestravel [options]\n"
+           "  --headless         run without a window, GPU or sound (servers, CI, automation)\n"
+           "  --drive            read JSON-line commands on standard input, answer on standard output\n"
+           "  --frame-time S     real seconds per frame when headless (default 0.016667)\n"
+           "  --frames N         stop after N frames\n"
+           "  --data-dir DIR     folder of the stored preferences (else $KESTRAVEL_DATA_DIR, else the user's data folder)\n"
+           "  --scenes DIR       folder of the scene files (default: the installed scenes)\n"
+           "  --version          print the version\n"
+           "  --help             print this help\n";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    auto value = [&](size_t& i) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            o.error = args[i] + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") o.headless = true;
+        else if (a == "--drive") o.drive = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--frame-time") {
+            if (auto v = value(i)) {
+                try {
+                    o.frameTime = std::stod(*v);
+                } catch (const std::exception&) {
+                    o.frameTime = -1;
+                }
+                if (!(o.frameTime > 0) || !std::isfinite(o.frameTime)) o.error = "--frame-time takes a positive number of seconds";
+            }
+        } else if (a == "--frames") {
+            if (auto v = value(i)) {
+                try {
+                    size_t used = 0;
+                    o.frames = std::stol(*v, &used);
+                    if (used != v->size() || *o.frames < 0) throw std::invalid_argument(*v);
+                } catch (const std::exception&) {
+                    o.error = "--frames takes a whole number of frames";
+                }
+            }
+        } else if (a == "--data-dir") {
+            if (auto v = value(i)) o.dataDir = *v;
+        } else if (a == "--scenes") {
+            if (auto v = value(i)) o.scenesDir = *v;
+        } else {
+            o.error = "unknown option " + a;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,20 @@
+// The command line of the kestravel binary.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    bool drive = false;
+    bool help = false;
+    bool version = false;
+    double frameTime = 1.0 / 60.0;
+    std::optional<long> frames;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> scenesDir;
+    std::string error;  // set when the command line is bad
+};
+
+Options parseOptions(const std::vector<std::string>& args);
+const char* usage();

@@ -1,0 +1,10 @@
+// A request for an ad. The simulated networks do no targeting, so it carries nothing; it exists so the
+// game's calls read as they do against the real SDK.
+#pragma once
+
+struct AdRequest {};
+
+class AdRequestBuilder {
+public:
+    AdRequest build() const { return {}; }
+};

@@ -1,0 +1,10 @@
+#include "platform/ads/ShowResult.h"
+
+std::string showResultName(ShowResult result) {
+    switch (result) {
+        case ShowResult::Failed: return "Failed";
+        case ShowResult::Skipped: return "Skipped";
+        case ShowResult::Finished: return "Finished";
+    }
+    return "Failed";
+}
