@@ -192,7 +192,7 @@ Json Driver::handle(const Json& request) {
                 try {
                     f->set(c, value, WorldResolver(w));
                 } catch (const FieldError& e) {
-                    throw DriverError("field \"" + field + "\" of " + c.className() + " " + e.what());
+                    throw DriverError("field \"" + field + "\" of " + c.className() + ": " + e.what());
                 }
             } else if (!(c.classInfo().dynamicSet && c.classInfo().dynamicSet(c, field, value))) {
                 throw DriverError(c.className() + " has no field \"" + field + "\"");

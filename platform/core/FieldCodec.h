@@ -127,7 +127,7 @@ struct FieldCodec<std::vector<T>> {
             try {
                 FieldCodec<T>::fromJson(list[i], v[i], r);
             } catch (const FieldError& e) {
-                throw FieldError("item " + std::to_string(i) + " " + e.what());
+                throw FieldError("item " + std::to_string(i) + ": " + e.what());
             }
         }
         out = std::move(list);

@@ -55,7 +55,7 @@ public:
                     try {
                         f->set(*p.component, a.value, *this);
                     } catch (const FieldError& e) {
-                        throw SceneError(a.location + ": field \"" + a.field + "\" of " + info.name + " " + e.what());
+                        throw SceneError(a.location + ": field \"" + a.field + "\" of " + info.name + ": " + e.what());
                     }
                 } else if (!(info.dynamicSet && info.dynamicSet(*p.component, a.field, a.value))) {
                     throw SceneError(a.location + ": " + info.name + " has no field \"" + a.field + "\"");
@@ -186,7 +186,7 @@ private:
             if (c.contains("fields")) {
                 if (!c["fields"].is_object()) throw SceneError(where(file, at + "/fields") + ": expects an object");
                 for (const auto& [field, value] : c["fields"].items())
-                    p.fields.push_back({field, value, where(file, at + "/fields/" + escape(field))});
+                    p.fields.push_back({field, value, where(file, at)});
             }
             pending_.push_back(std::move(p));
         }
@@ -208,8 +208,7 @@ private:
         auto it = prefabs_.find(name);
         if (it == prefabs_.end()) {
             if (!fs::exists(prefabFile))
-                throw SceneError(where(file, pointer + "/prefab") + ": no prefab \"" + name + "\" (" +
-                                 prefabFile.string() + ")");
+                throw SceneError(where(file, pointer + "/prefab") + ": no prefab \"" + name + "\"");
             it = prefabs_.emplace(name, SceneLoader::parseFile(prefabFile)).first;
         }
         prefabStack_.push_back(name);
@@ -235,7 +234,7 @@ private:
                 throw SceneError(where(file, at) + ": the prefab has no " + className + " component to set");
             if (!fields.is_object()) throw SceneError(where(file, at) + ": expects an object");
             for (const auto& [field, value] : fields.items())
-                found->fields.push_back({field, value, where(file, at + "/" + escape(field))});
+                found->fields.push_back({field, value, where(file, at)});
         }
     }
 

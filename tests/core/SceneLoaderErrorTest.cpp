@@ -1,0 +1,72 @@
+// Every fault in scene data fails the load with "file: /json/location: fault", and nothing of
+// the faulty scene is kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/EngineComponents.h"
+#include "platform/core/World.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace {
+
+struct LoaderCase {
+    const char* name;
+    const char* scene;
+    const char* message;  // after "<file>: "
+};
+
+class SceneLoaderErrors : public ::testing::TestWithParam<LoaderCase> {};
+
+TEST_P(SceneLoaderErrors, NameFileLocationAndFault) {
+    registerEngineComponents();
+    Log::setEcho(false);
+    const auto dir = std::filesystem::temp_directory_path() / "kestravel-loader-test";
+    std::filesystem::create_directories(dir / "prefabs");
+    std::ofstream(dir / "prefabs" / "label.json") << R"({"name": "L", "components": [{"class": "Text"}]})";
+    const auto file = dir / "scene.json";
+    std::ofstream(file) << GetParam().scene;
+
+    World world;
+    world.createObject("Before");
+    try {
+        world.loadSceneFile(file);
+        FAIL() << "the load should fail";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(std::string(e.what()), file.string() + ": " + GetParam().message);
+    }
+    world.step();
+    ASSERT_EQ(world.roots().size(), 1u) << "nothing of the faulty scene is kept";
+    EXPECT_EQ(world.roots()[0]->name(), "Before");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SceneLoaderErrors,
+    ::testing::Values(
+        LoaderCase{"UnknownClass", R"({"objects": [{"name": "A", "components": [{"class": "Nope"}]}]})",
+                   R"(/objects/0/components/0: unknown component class "Nope")"},
+        LoaderCase{"UnknownField",
+                   R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"class": "Text", "fields": {"txt": "x"}}]}]})",
+                   R"(/objects/1/components/0: Text has no field "txt")"},
+        LoaderCase{"WrongValueType", R"({"objects": [{"name": "A", "components": [{"class": "Text", "fields": {"text": 5}}]}]})",
+                   R"(/objects/0/components/0: field "text" of Text: expects a string, got an integer)"},
+        LoaderCase{"UnresolvedReference",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"class": "Button", "fields":
+                       {"onClick": [{"target": "/A/Missing", "component": "Button", "op": "press"}]}}]}]}]})",
+                   R"(/objects/0/children/0/components/0: field "onClick" of Button: item 0: reference "/A/Missing" matches no object)"},
+        LoaderCase{"BindingToUnknownOperation",
+                   R"({"objects": [{"name": "A", "components": [{"class": "Button", "fields":
+                       {"onClick": [{"target": "/A", "component": "Button", "op": "explode"}]}}]}]})",
+                   R"(/objects/0/components/0: field "onClick" of Button: item 0: binding: Button has no operation "explode")"},
+        LoaderCase{"ObjectWithoutName", R"({"objects": [{"name": "A"}, {"tag": "x"}]})",
+                   R"(/objects/1: an object needs a "name" string)"},
+        LoaderCase{"BadPosition", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+                   R"(/objects/0/position: expects an array of three numbers, got an array)"},
+        LoaderCase{"UnknownPrefab", R"({"objects": [{"prefab": "nothing"}]})", R"(/objects/0/prefab: no prefab "nothing")"},
+        LoaderCase{"PrefabOverrideOfMissingComponent", R"({"objects": [{"prefab": "label", "set": {"Button": {"label": "x"}}}]})",
+                   R"(/objects/0/set/Button: the prefab has no Button component to set)"},
+        LoaderCase{"NoObjectsArray", R"({"things": []})", R"(/: a scene needs an "objects" array)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
