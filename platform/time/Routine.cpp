@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/app/Log.h"
+#include "platform/app/WebClient.h"
 #include "platform/time/Clock.h"
 
 void Routine::promise_type::unhandled_exception() {
@@ -21,4 +22,8 @@ WaitAwaiter waitSeconds(float seconds) {
     if (seconds <= 0) return {[&clock, startFrame] { return clock.frame > startFrame; }};
     const double until = clock.time + seconds;
     return {[&clock, startFrame, until] { return clock.frame > startFrame && clock.reached(until); }};
+}
+
+WaitAwaiter waitFor(std::shared_ptr<const WebResponse> response) {
+    return {[response = std::move(response)] { return !response || response->done; }};
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+struct WebResponse;
+
 struct Routine {
     struct promise_type {
         std::function<bool()> ready;  // the wait the routine is suspended on
@@ -50,3 +52,5 @@ struct WaitAwaiter {
 // Suspends for `seconds` of scaled time; 0 means exactly until the next frame.
 WaitAwaiter waitSeconds(float seconds);
 inline WaitAwaiter nextFrame() { return waitSeconds(0); }
+// Suspends until a web request has completed; replies are handed over between frames.
+WaitAwaiter waitFor(std::shared_ptr<const WebResponse> response);
