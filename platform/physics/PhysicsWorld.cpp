@@ -1,0 +1,349 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/app/Log.h"
+#include "platform/physics/PhysicsConvert.h"
+
+namespace {
+
+constexpr float kMinHalfExtent = 0.001f;
+const glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+glm::vec3 sanitizedExtents(glm::vec3 h) {
+    if (!finite(h)) {
+        Log::warn("PhysicsWorld: half extents are not finite; using 0.5");
+        return glm::vec3(0.5f);
+    }
+    if (h.x <= 0.0f || h.y <= 0.0f || h.z <= 0.0f)
+        Log::warn("PhysicsWorld: box half extents must be positive; using their size");
+    return glm::max(glm::abs(h), glm::vec3(kMinHalfExtent));
+}
+
+// Game code hands over rotations that have drifted from unit length; Bullet expects unit ones.
+glm::quat sanitizedRotation(glm::quat q) {
+    float length = glm::length(q);
+    if (!std::isfinite(length) || length < 1e-6f) {
+        Log::warn("PhysicsWorld: rotation is not a usable quaternion; using identity");
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    return q / length;
+}
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    explicit OverlapCollector(const btCollisionObject* self) : self(self) {}
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        // Closest-point queries also report near misses with a positive distance.
+        if (point.getDistance() > 0.0f) return 0;
+        const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject()
+                                                                          : a->getCollisionObject();
+        found.insert(other->getUserIndex());
+        return 0;
+    }
+
+    const btCollisionObject* self;
+    std::set<BodyId> found;
+};
+
+}  // namespace
+
+// Members are built in the order Bullet needs them and torn down in reverse.
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+struct PhysicsWorld::Body {
+    BodyDesc desc;
+    bool enabled = true;
+    bool frozen = false;
+    std::unique_ptr<btBoxShape> shape;
+    std::unique_ptr<btRigidBody> rigid;
+    std::map<BodyId, uint64_t> overlaps;  // triggers: what overlapped after the last step
+
+    bool moves() const { return desc.dynamic && !desc.kinematic; }
+};
+
+PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
+    // Only awake bodies get their bounds refreshed each step; setPose refreshes the static ones.
+    bullet_->world.setForceUpdateAllAabbs(false);
+    bullet_->world.setGravity(toBullet(kDefaultGravity));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [id, body] : bodies_)
+        if (body->enabled) bullet_->world.removeRigidBody(body->rigid.get());
+}
+
+BodyId PhysicsWorld::add(const BodyDesc& desc) {
+    auto body = std::make_unique<Body>();
+    body->desc = desc;
+    body->desc.halfExtents = sanitizedExtents(desc.halfExtents);
+    body->desc.rotation = sanitizedRotation(desc.rotation);
+    body->desc.kinematic = desc.dynamic && desc.kinematic;
+    if (!finite(desc.position)) {
+        Log::warn("PhysicsWorld: body position is not finite; using the origin");
+        body->desc.position = glm::vec3(0.0f);
+    }
+    if (desc.dynamic && !(desc.mass > 0.0f && std::isfinite(desc.mass))) {
+        Log::warn("PhysicsWorld: dynamic body mass must be positive; using 1");
+        body->desc.mass = 1.0f;
+    }
+
+    body->shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, body->shape.get());
+    info.m_startWorldTransform = toBullet(body->desc.position, body->desc.rotation);
+    body->rigid = std::make_unique<btRigidBody>(info);
+
+    BodyId id = nextId_++;
+    body->rigid->setUserIndex(id);
+    applyMotion(*body);
+    attach(*body);
+    if (body->desc.trigger) triggers_.insert(id);
+    bodies_.emplace(id, std::move(body));
+    return id;
+}
+
+void PhysicsWorld::remove(BodyId id) {
+    Body* body = find(id, "remove");
+    if (!body) return;
+    if (body->enabled) detach(*body);
+    triggers_.erase(id);
+    bodies_.erase(id);
+}
+
+bool PhysicsWorld::contains(BodyId id) const { return bodies_.count(id) != 0; }
+
+size_t PhysicsWorld::bodyCount() const { return bodies_.size(); }
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+    Body* body = find(id, "setEnabled");
+    if (!body || body->enabled == enabled) return;
+    if (enabled)
+        attach(*body);
+    else
+        detach(*body);
+    body->enabled = enabled;
+}
+
+bool PhysicsWorld::enabled(BodyId id) const {
+    Body* body = find(id, "enabled");
+    return body && body->enabled;
+}
+
+void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
+    Body* body = find(id, "setPose");
+    if (!body) return;
+    if (!finite(position)) {
+        Log::warn("PhysicsWorld: setPose with a position that is not finite; ignored");
+        return;
+    }
+    btTransform transform = toBullet(position, sanitizedRotation(rotation));
+    body->rigid->setWorldTransform(transform);
+    // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
+    body->rigid->setInterpolationWorldTransform(transform);
+    if (body->enabled) bullet_->world.updateSingleAabb(body->rigid.get());
+}
+
+void PhysicsWorld::pose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
+    Body* body = find(id, "pose");
+    if (!body) return;
+    const btTransform& transform = body->rigid->getWorldTransform();
+    position = toGlm(transform.getOrigin());
+    rotation = toGlm(transform.getRotation());
+}
+
+void PhysicsWorld::setHalfExtents(BodyId id, glm::vec3 halfExtents) {
+    Body* body = find(id, "setHalfExtents");
+    if (!body) return;
+    if (body->enabled) detach(*body);
+    body->desc.halfExtents = sanitizedExtents(halfExtents);
+    auto shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
+    body->rigid->setCollisionShape(shape.get());
+    body->shape = std::move(shape);
+    if (body->moves()) {
+        btVector3 inertia;
+        body->shape->calculateLocalInertia(body->desc.mass, inertia);
+        body->rigid->setMassProps(body->desc.mass, inertia);
+        body->rigid->updateInertiaTensor();
+    }
+    if (body->enabled) attach(*body);
+}
+
+glm::vec3 PhysicsWorld::halfExtents(BodyId id) const {
+    Body* body = find(id, "halfExtents");
+    return body ? body->desc.halfExtents : glm::vec3(0.0f);
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+    Body* body = find(id, "setKinematic");
+    if (!body) return;
+    if (!body->desc.dynamic) {
+        Log::warn("PhysicsWorld: setKinematic on static body " + std::to_string(id) + "; ignored");
+        return;
+    }
+    if (body->desc.kinematic == kinematic) return;
+    if (body->enabled) detach(*body);
+    body->desc.kinematic = kinematic;
+    body->rigid->setLinearVelocity(btVector3(0, 0, 0));
+    body->rigid->setAngularVelocity(btVector3(0, 0, 0));
+    applyMotion(*body);
+    if (body->enabled) attach(*body);
+}
+
+bool PhysicsWorld::kinematic(BodyId id) const {
+    Body* body = find(id, "kinematic");
+    return body && body->desc.kinematic;
+}
+
+void PhysicsWorld::setFreezeAll(BodyId id, bool frozen) {
+    Body* body = find(id, "setFreezeAll");
+    if (!body || body->frozen == frozen) return;
+    body->frozen = frozen;
+    btVector3 factor = frozen ? btVector3(0, 0, 0) : btVector3(1, 1, 1);
+    body->rigid->setLinearFactor(factor);
+    body->rigid->setAngularFactor(factor);
+    if (frozen) {
+        body->rigid->setLinearVelocity(btVector3(0, 0, 0));
+        body->rigid->setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
+bool PhysicsWorld::freezeAll(BodyId id) const {
+    Body* body = find(id, "freezeAll");
+    return body && body->frozen;
+}
+
+void PhysicsWorld::setGravity(glm::vec3 gravity) {
+    if (!finite(gravity)) {
+        Log::warn("PhysicsWorld: gravity is not finite; ignored");
+        return;
+    }
+    bullet_->world.setGravity(toBullet(gravity));
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return toGlm(bullet_->world.getGravity()); }
+
+void PhysicsWorld::step(float seconds) {
+    if (!(seconds >= 0.0f) || !std::isfinite(seconds)) {
+        Log::warn("PhysicsWorld: step of " + std::to_string(seconds) + " s; not simulated");
+        seconds = 0.0f;
+    }
+    // No sub-steps: a variable step of exactly `seconds`, the frame loop owns the fixed rate.
+    if (seconds > 0.0f) bullet_->world.stepSimulation(seconds, 0);
+    // Bullet sizes bounds before solving, over the motion it predicts; a body the solver pushes
+    // elsewhere (out of an overlap, say) would be missed by the queries below without this.
+    bullet_->world.updateAabbs();
+    collectTriggerEvents();
+}
+
+std::vector<BodyId> PhysicsWorld::rayCastAll(glm::vec3 from, glm::vec3 to) const {
+    if (!finite(from) || !finite(to)) {
+        Log::warn("PhysicsWorld: ray cast with a point that is not finite; no hits");
+        return {};
+    }
+    if (glm::all(glm::equal(from, to))) return {};
+    btCollisionWorld::AllHitsRayResultCallback hits(toBullet(from), toBullet(to));
+    hits.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+    hits.m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
+    bullet_->world.rayTest(hits.m_rayFromWorld, hits.m_rayToWorld, hits);
+
+    std::vector<BodyId> ids;
+    ids.reserve(hits.m_collisionObjects.size());
+    for (int i = 0; i < hits.m_collisionObjects.size(); ++i)
+        ids.push_back(hits.m_collisionObjects[i]->getUserIndex());
+    return ids;
+}
+
+uint64_t PhysicsWorld::userData(BodyId id) const {
+    Body* body = find(id, "userData");
+    return body ? body->desc.userData : 0;
+}
+
+std::vector<PhysicsWorld::TriggerEvent> PhysicsWorld::triggerEvents() const { return events_; }
+
+PhysicsWorld::Body* PhysicsWorld::find(BodyId id, const char* call) const {
+    auto it = bodies_.find(id);
+    if (it != bodies_.end()) return it->second.get();
+    Log::warn(std::string("PhysicsWorld: ") + call + " on unknown body " + std::to_string(id));
+    return nullptr;
+}
+
+void PhysicsWorld::attach(Body& body) {
+    int group;
+    int mask;
+    if (body.desc.trigger) {
+        // Nothing pairs with a trigger in the broadphase; its overlaps are asked for after each step.
+        group = kTriggerGroup;
+        mask = 0;
+    } else if (body.moves()) {
+        group = btBroadphaseProxy::DefaultFilter;
+        mask = btBroadphaseProxy::AllFilter;
+    } else {
+        group = btBroadphaseProxy::StaticFilter;
+        mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    }
+    bullet_->world.addRigidBody(body.rigid.get(), group, mask);
+}
+
+void PhysicsWorld::detach(Body& body) { bullet_->world.removeRigidBody(body.rigid.get()); }
+
+// Called while the body is out of the world: Bullet reads these flags when a body is added.
+void PhysicsWorld::applyMotion(Body& body) {
+    btRigidBody& rigid = *body.rigid;
+    btVector3 inertia(0, 0, 0);
+    float mass = 0.0f;
+    if (body.moves()) {
+        mass = body.desc.mass;
+        body.shape->calculateLocalInertia(mass, inertia);
+    }
+    rigid.setMassProps(mass, inertia);
+    rigid.updateInertiaTensor();
+
+    int flags = rigid.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (body.desc.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (body.desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rigid.setCollisionFlags(flags);
+
+    // Moving bodies never sleep: Bullet would not wake a sleeping one when what it rests on is
+    // moved, shrunk, disabled or removed, and the game has few of them.
+    rigid.forceActivationState(body.desc.dynamic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+}
+
+std::map<BodyId, uint64_t> PhysicsWorld::overlapsOf(Body& trigger) {
+    OverlapCollector collector(trigger.rigid.get());
+    bullet_->world.contactTest(trigger.rigid.get(), collector);
+    std::map<BodyId, uint64_t> overlaps;
+    for (BodyId other : collector.found) overlaps.emplace(other, bodies_.at(other)->desc.userData);
+    return overlaps;
+}
+
+void PhysicsWorld::collectTriggerEvents() {
+    events_.clear();
+    for (BodyId id : triggers_) {
+        Body& trigger = *bodies_.at(id);
+        std::map<BodyId, uint64_t> now;
+        if (trigger.enabled) now = overlapsOf(trigger);
+        for (const auto& [other, data] : now)
+            events_.push_back({id, other, TriggerEvent::Stay, data});
+        for (const auto& [other, data] : trigger.overlaps)
+            if (!now.count(other)) events_.push_back({id, other, TriggerEvent::Leave, data});
+        trigger.overlaps = std::move(now);
+    }
+}
