@@ -25,6 +25,8 @@ public:
 private:
     friend class PhysicsSystem;
     BodyId body_ = 0;
+    glm::vec3 appliedHalfExtents_{0.0f};  // what the body was last given, so edits reach it
+    bool appliedTrigger_ = false;
 };
 
 // Unity-style constraint bits: 126 freezes every axis of position and rotation.

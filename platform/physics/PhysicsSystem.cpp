@@ -26,7 +26,10 @@ BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
 
 void PhysicsSystem::colliderEnabled(BoxCollider& c) {
     if (c.body_) return;
-    c.body_ = physics_.add(describeBody(c));
+    const BodyDesc desc = describeBody(c);
+    c.body_ = physics_.add(desc);
+    c.appliedHalfExtents_ = desc.halfExtents;
+    c.appliedTrigger_ = desc.trigger;
     colliders_[c.body_] = &c;
     if (const Rigidbody* rb = liveRigidbody(c.gameObject()))
         physics_.setFreezeAll(c.body_, (rb->constraints & Rigidbody::kFreezeAll) == Rigidbody::kFreezeAll);
@@ -57,9 +60,22 @@ void PhysicsSystem::kinematicChanged(GameObject& object, bool kinematic) {
 }
 
 void PhysicsSystem::syncPoses() {
+    // A collider switched between solid and trigger since its body was made gets a new body.
+    std::vector<BoxCollider*> remake;
+    for (auto& [id, ref] : colliders_)
+        if (BoxCollider* c = ref.get(); c && c->isTrigger != c->appliedTrigger_) remake.push_back(c);
+    for (BoxCollider* c : remake) {
+        colliderDisabled(*c);
+        colliderEnabled(*c);
+    }
     for (auto& [id, ref] : colliders_) {
         BoxCollider* c = ref.get();
         if (!c) continue;
+        const glm::vec3 half = glm::abs(c->size * c->transform().lossyScale()) * 0.5f;
+        if (half != c->appliedHalfExtents_) {
+            physics_.setHalfExtents(id, half);
+            c->appliedHalfExtents_ = half;
+        }
         const Rigidbody* rb = liveRigidbody(c->gameObject());
         if (rb && !rb->isKinematic && !c->isTrigger) continue;  // physics owns its pose
         physics_.setPose(id, c->worldCenter(), c->transform().rotation());

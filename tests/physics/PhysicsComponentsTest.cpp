@@ -1,0 +1,141 @@
+// Colliders, rigid bodies and the shooting kit on game objects: poses follow the objects,
+// disabled colliders leave every query, triggers reach the trigger object's components, and a
+// bullet's casts hand every hit to the shot hook before the kit's own handling.
+#include <gtest/gtest.h>
+
+#include "platform/core/EngineComponents.h"
+#include "platform/core/World.h"
+#include "platform/kits/ShootingKit.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class TriggerWatcher : public Component {
+public:
+    void onTriggerStay(Collider& other) override { g_events.push_back("stay " + other.gameObject().name()); }
+    void onTriggerExit(Collider& other) override { g_events.push_back("exit " + other.gameObject().name()); }
+    static void describe(ClassInfo<TriggerWatcher>&) {}
+};
+
+class PhysicsComponents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerEngineComponents();
+        registerPhysicsComponents();
+        registerKitComponents();
+        if (!Registry::instance().find("TriggerWatcher")) Registry::instance().add<TriggerWatcher>("TriggerWatcher");
+        Log::setEcho(false);
+        g_events.clear();
+    }
+    void TearDown() override { ShootingKit::setShotHook({}); }
+    BoxCollider& box(const std::string& name, glm::vec3 position, bool trigger = false) {
+        GameObject& o = world.createObject(name);
+        o.transform().localPosition = position;
+        auto* c = o.addComponent<BoxCollider>();
+        c->isTrigger = trigger;
+        return *c;
+    }
+    std::vector<std::string> rayNames(glm::vec3 from, glm::vec3 to) {
+        std::vector<std::string> names;
+        for (BoxCollider* c : world.service<PhysicsSystem>().rayCastAll(from, to)) names.push_back(c->gameObject().name());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    World world{[] {
+        WorldOptions o;
+        o.frameTime = 0.02;
+        return o;
+    }()};
+};
+
+TEST_F(PhysicsComponents, RaysSeeCollidersWhereTheirObjectsAreAndSkipDisabledOnes) {
+    BoxCollider& a = box("a", {0, 0, 5});
+    box("b", {0, 0, 10});
+    EXPECT_EQ(rayNames({0, 0, 0}, {0, 0, 20}), (std::vector<std::string>{"a", "b"}));
+    a.transform().localPosition = {5, 0, 5};
+    EXPECT_EQ(rayNames({0, 0, 0}, {0, 0, 20}), (std::vector<std::string>{"b"})) << "moved by game code, seen at once";
+    a.transform().localPosition = {0, 0, 5};
+    a.setEnabled(false);
+    EXPECT_EQ(rayNames({0, 0, 0}, {0, 0, 20}), (std::vector<std::string>{"b"}));
+    a.setEnabled(true);
+    a.gameObject().setActive(false);
+    EXPECT_EQ(rayNames({0, 0, 0}, {0, 0, 20}), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(PhysicsComponents, TriggersReportStayEachStepAndLeaveOnce) {
+    BoxCollider& zone = box("zone", {0, 0, 0}, true);
+    zone.size = {4, 4, 4};
+    zone.gameObject().addComponent<TriggerWatcher>();
+    BoxCollider& player = box("player", {0, 0, 0});
+    world.step();
+    world.step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"stay player", "stay player"}));
+    g_events.clear();
+    player.transform().localPosition = {10, 0, 0};
+    world.step();
+    world.step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"exit player"}));
+}
+
+TEST_F(PhysicsComponents, DynamicBodiesFallKinematicOnesStay) {
+    GameObject& crate = box("crate", {0, 10, 0}).gameObject();
+    auto* body = crate.addComponent<Rigidbody>();
+    world.stepFrames(10);
+    const float fallen = crate.transform().position().y;
+    EXPECT_LT(fallen, 10.0f);
+    body->setKinematic(true);
+    world.stepFrames(10);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, fallen);
+    body->setKinematic(false);
+    world.stepFrames(10);
+    EXPECT_LT(crate.transform().position().y, fallen);
+}
+
+TEST_F(PhysicsComponents, BulletCastsOncePerStepAndHandsEveryHitToTheHookFirst) {
+    box("near", {0, 0, 3});
+    box("far", {0, 0, 5});
+    std::vector<std::string> hooked;
+    size_t impactsSeenByHook = 0;
+    ShootingKit::setShotHook([&](BoxCollider& hit) {
+        hooked.push_back(hit.gameObject().name());
+        impactsSeenByHook = world.service<ShootingKit>().impacts().size();
+        if (hit.gameObject().name() == "near") hit.setEnabled(false);  // as a hit animal's collider goes off
+    });
+    GameObject& shooter = world.createObject("shooter");
+    auto* rifle = shooter.addComponent<Rifle>();
+    rifle->bulletSpeed = 100;  // 2 units per step
+    rifle->muzzle = {0, 0, 0};
+    rifle->fire({0, 0, 1});
+    EXPECT_TRUE(hooked.empty()) << "the first stretch (0 to 2) crosses nothing";
+    world.step();                  // 2 to 4: near
+    world.step();                  // 4 to 6: far
+    EXPECT_EQ(hooked, (std::vector<std::string>{"near", "far"}));
+    EXPECT_EQ(impactsSeenByHook, 0u) << "the hook runs before the kit's own impact handling";
+    ASSERT_EQ(world.service<ShootingKit>().impacts().size(), 1u);
+    EXPECT_EQ(world.service<ShootingKit>().impacts()[0].collider->gameObject().name(), "far");
+    EXPECT_EQ(world.service<ShootingKit>().bulletsInFlight(), 0u);
+}
+
+TEST_F(PhysicsComponents, OneSegmentHitsEveryColliderOnIt) {
+    box("first", {0, 0, 1});
+    box("second", {0, 0, 1.5f});
+    std::vector<std::string> hooked;
+    ShootingKit::setShotHook([&](BoxCollider& hit) { hooked.push_back(hit.gameObject().name()); });
+    auto* rifle = world.createObject("shooter").addComponent<Rifle>();
+    rifle->muzzle = {0, 0, 0};
+    rifle->fireAt({0, 0, 1});
+    std::sort(hooked.begin(), hooked.end());
+    EXPECT_EQ(hooked, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PhysicsComponents, InactiveRifleDoesNotFire) {
+    auto* rifle = world.createObject("shooter").addComponent<Rifle>();
+    rifle->gameObject().setActive(false);
+    EXPECT_FALSE(rifle->fire({0, 0, 1}));
+    EXPECT_EQ(world.service<ShootingKit>().casts(), 0u);
+}
+
+}  // namespace
