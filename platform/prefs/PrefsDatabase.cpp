@@ -1,0 +1,261 @@
+#include "platform/prefs/PrefsDatabase.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <optional>
+#include <system_error>
+
+#include "platform/app/Log.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// `value` has no declared type, so SQLite keeps each value's storage class as written: INTEGER
+// for an int, TEXT for a string ("12" stays a string). The key's BINARY collation is exact.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
+
+// One try at using the file as it stands; closes whatever it opened unless released.
+struct Attempt {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    PrefTable values;
+    int code = SQLITE_OK;
+    std::string reason;
+
+    Attempt() = default;
+    Attempt(const Attempt&) = delete;
+    Attempt& operator=(const Attempt&) = delete;
+    ~Attempt() {
+        sqlite3_finalize(upsert);
+        sqlite3_close_v2(db);
+    }
+
+    bool fail(int rc, const std::string& what) {
+        code = rc;
+        reason = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        return false;
+    }
+
+    bool exec(const char* sql) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK || fail(rc, sql);
+    }
+
+    // The first column of the first row a statement gives, e.g. a pragma's answer.
+    std::optional<std::string> firstText(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(rc, sql);
+            return std::nullopt;
+        }
+        std::optional<std::string> text;
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* chars = sqlite3_column_text(stmt, 0);
+            text = chars ? reinterpret_cast<const char*>(chars) : "";
+        } else {
+            fail(rc, sql);
+        }
+        sqlite3_finalize(stmt);
+        return text;
+    }
+
+    bool load() {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "reading stored values");
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) addRow(stmt);
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_DONE || fail(rc, "reading stored values");
+    }
+
+    // Rows the game could not have written (edited by hand) are skipped, one warning each.
+    void addRow(sqlite3_stmt* stmt) {
+        const unsigned char* keyChars = sqlite3_column_text(stmt, 0);
+        std::string key(keyChars ? reinterpret_cast<const char*>(keyChars) : "", sqlite3_column_bytes(stmt, 0));
+        switch (sqlite3_column_type(stmt, 1)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 number = sqlite3_column_int64(stmt, 1);
+                if (number >= INT_MIN && number <= INT_MAX) {
+                    values[key] = {PrefValue::Type::Int, static_cast<int>(number), {}};
+                    return;
+                }
+                break;
+            }
+            case SQLITE_TEXT: {
+                const unsigned char* chars = sqlite3_column_text(stmt, 1);
+                values[key] = {PrefValue::Type::String, 0,
+                               std::string(reinterpret_cast<const char*>(chars), sqlite3_column_bytes(stmt, 1))};
+                return;
+            }
+            default:
+                break;
+        }
+        Log::warn("stored preferences: \"" + key + "\" holds neither a 32-bit integer nor a string; ignored");
+    }
+
+    // Everything that only reads comes first, so a file that turns out unusable is moved aside
+    // as it was found.
+    bool run(const fs::path& file) {
+        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "open");
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // The header is first read here, so a file of garbage fails on this line.
+        std::optional<std::string> check = firstText("PRAGMA quick_check");
+        if (!check) return false;
+        if (*check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + *check);
+        std::optional<std::string> tables =
+            firstText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (!tables) return false;
+        if (*tables != "0" && !load()) return false;
+
+        std::optional<std::string> mode = firstText("PRAGMA journal_mode=WAL");
+        if (!mode) return false;
+        if (*mode != "wal")
+            Log::warn("stored preferences: " + file.string() + " cannot use WAL; journal mode is " + *mode);
+        // Full sync: a value flush() has returned for survives a power cut, not only a crash.
+        if (!exec("PRAGMA synchronous=FULL") || !exec(kSchema)) return false;
+        rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);
+        return rc == SQLITE_OK || fail(rc, "preparing writes");
+    }
+};
+
+bool pathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Failures that say nothing against the file itself: moving it aside would hide good values.
+bool isPassingFailure(int code, const fs::path& file) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return !pathExists(file);
+    }
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+fs::path withSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+// Closing the failed connection normally folds the WAL into the file or deletes it. One that is
+// left goes with its file: replayed onto the fresh one it would bring the bad pages back, so
+// when it cannot be moved it is deleted.
+std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
+    std::string stamp = ".corrupt-" + timestamp();
+    fs::path target = withSuffix(file, stamp);
+    for (int n = 2; pathExists(target); ++n) target = withSuffix(file, stamp + "-" + std::to_string(n));
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    for (const char* side : {"-wal", "-shm"}) {
+        fs::path sideFile = withSuffix(file, side);
+        if (!pathExists(sideFile)) continue;
+        fs::rename(sideFile, withSuffix(target, side), ec);
+        if (ec) fs::remove(sideFile, ec);
+    }
+    return target;
+}
+}  // namespace
+
+PrefsDatabase::Opened PrefsDatabase::open(const fs::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+    auto first = std::make_unique<Attempt>();
+    if (!first->run(file)) {
+        std::string reason = first->reason;
+        int code = first->code;
+        first.reset();  // closed before the file is renamed
+        if (isPassingFailure(code, file)) {
+            Log::warn("stored preferences: cannot open " + file.string() + " (" + reason +
+                      "); starting with defaults, and nothing is kept this run");
+            return {};
+        }
+        std::string moveError;
+        std::optional<fs::path> movedTo = moveAside(file, moveError);
+        if (!movedTo) {
+            Log::warn("stored preferences: " + file.string() + " is unusable (" + reason +
+                      ") and could not be moved aside (" + moveError +
+                      "); starting with defaults, and nothing is kept this run");
+            return {};
+        }
+        Log::warn("stored preferences: " + file.string() + " is unusable (" + reason + "); moved it to " +
+                  movedTo->string() + " and starting with defaults");
+        first = std::make_unique<Attempt>();
+        if (!first->run(file)) {
+            Log::warn("stored preferences: cannot create " + file.string() + " (" + first->reason +
+                      "); nothing is kept this run");
+            return {};
+        }
+    }
+    Attempt& attempt = *first;
+    Opened opened;
+    opened.values = std::move(attempt.values);
+    opened.database.reset(new PrefsDatabase(file, attempt.db, attempt.upsert));
+    attempt.db = nullptr;
+    attempt.upsert = nullptr;
+    return opened;
+}
+
+PrefsDatabase::PrefsDatabase(fs::path file, sqlite3* db, sqlite3_stmt* upsert)
+    : file_(std::move(file)), db_(db), upsert_(upsert) {}
+
+PrefsDatabase::~PrefsDatabase() {
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+}
+
+bool PrefsDatabase::commit(const PrefTable& batch) {
+    if (batch.empty()) return true;
+    auto fail = [this](const std::string& what, const std::string& message) {
+        lastError_ = what + ": " + message;
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("begin", sqlite3_errmsg(db_));
+    for (const auto& [key, value] : batch) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value.type == PrefValue::Type::Int)
+            sqlite3_bind_int(upsert_, 2, value.intValue);
+        else
+            sqlite3_bind_text(upsert_, 2, value.stringValue.data(), static_cast<int>(value.stringValue.size()),
+                              SQLITE_STATIC);
+        bool written = sqlite3_step(upsert_) == SQLITE_DONE;
+        std::string message = written ? "" : sqlite3_errmsg(db_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (!written) return fail("write \"" + key + "\"", message);
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit", sqlite3_errmsg(db_));
+    return true;
+}
