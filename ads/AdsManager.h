@@ -1,5 +1,7 @@
 // The game's one ad manager: a persistent singleton that holds the seven banner slots, the
-// interstitial, the rewarded video and drives the second network's videos.
+// interstitial, the rewarded video and drives the second network's videos. The ads behind the
+// handles belong to the current world's AdNetworks; every event and result arrives on the main
+// thread, inside the frame's ad pump or the player's action on the ad.
 #pragma once
 #include <string>
 
@@ -11,6 +13,9 @@ public:
     // The surviving manager, or the one found among the loaded objects (then kept alive); none
     // when no scene holds one.
     static AdsManager* Instance();
+    // Runs f on the manager, or logs one warning naming `caller` and skips when there is none.
+    template <class F>
+    static bool withInstance(const char* caller, F&& f);
 
     RewardBasedVideoAd* rewardBasedVideo = nullptr;
     static inline Ref<AdsManager> _instance;
@@ -69,5 +74,42 @@ public:
     void showRewardedVideoNet();
     void ShowRewardedVideoNetADS();
 
+    // Handlers of the rewarded video's events, attached by the first RequestRewardBasedVideo.
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoad(const std::string& message);
+    void HandleRewardBasedVideoOpened();
+    void HandleRewardBasedVideoStarted();
+    void HandleRewardBasedVideoRewarded(const std::string& type, double amount);
+    void HandleRewardBasedVideoClosed();
+
     static void describe(ClassInfo<AdsManager>& c);
+
+private:
+    // The rewarded video is one object per process, so its handlers are attached once per process.
+    static inline bool rewardHandlersAttached_ = false;
+
+    void initBanner(BannerView*& slot, const char* slotName, const std::string& admobID, AdSize size,
+                    AdPosition position);
+    void showSlot(BannerView* slot, const char* op);
+    void hideSlot(BannerView* slot, const char* op);
+
+    void admobClosed();
+    void interstitialLoaded();
+    void requestInterstitial();
+    void showLoadedInterstitialOrRequest(const char* op);
+    AdRequest createAdRequest();
+
+    void HandleVideoNetResult(ShowResult result);
+    void grantLevelPass();
+    Routine lvlLoad();
 };
+
+template <class F>
+bool AdsManager::withInstance(const char* caller, F&& f) {
+    if (AdsManager* manager = Instance()) {
+        f(*manager);
+        return true;
+    }
+    Log::warn(std::string("no AdsManager in the loaded scenes: ") + caller + " skipped");
+    return false;
+}
