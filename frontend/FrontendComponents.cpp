@@ -1,5 +1,18 @@
 #include "frontend/FrontendComponents.h"
 
+#include "frontend/Bgsoundscript.h"
+#include "frontend/Dontdestroyonload.h"
+#include "frontend/lvlslct.h"
+#include "frontend/scripttt.h"
+#include "frontend/splash.h"
 #include "platform/core/Registry.h"
 
-void registerFrontendComponents() {}
+void registerFrontendComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("scripttt")) return;
+    r.add<splash>("splash");
+    r.add<scripttt>("scripttt");
+    r.add<Bgsoundscript>("Bgsoundscript");
+    r.add<Dontdestroyonload>("Dontdestroyonload");
+    r.add<lvlslct>("lvlslct");
+}

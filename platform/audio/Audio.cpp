@@ -39,9 +39,8 @@ void AudioSource::start() {
     if (playOnAwake && !playing_) play();
 }
 
-void AudioSource::onDestroy() {
-    if (playing_) gameObject().world().service<AudioSystem>().device().stop(*this);
-}
+// A paused source still holds its place on a streaming device; let the device forget it.
+void AudioSource::onDestroy() { gameObject().world().service<AudioSystem>().device().stop(*this); }
 
 void AudioSource::describe(ClassInfo<AudioSource>& c) {
     c.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake);
