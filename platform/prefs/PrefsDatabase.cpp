@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <system_error>
@@ -16,8 +17,11 @@ constexpr int kBusyTimeoutMs = 5000;
 
 // `value` has no declared type, so SQLite keeps each value's storage class as written: INTEGER
 // for an int, TEXT for a string ("12" stays a string). The key's BINARY collation is exact.
+// sqlite_master keeps the statement as written, less "IF NOT EXISTS": that tells a file of ours.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kStoredSchema =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
 
@@ -102,6 +106,29 @@ struct Attempt {
         Log::warn("stored preferences: \"" + key + "\" holds neither a 32-bit integer nor a string; ignored");
     }
 
+    // Only an empty file or one this store made is used. A prefs table of another shape would
+    // change values without a word: an INTEGER column turns "12" into 12, a NOCASE key merges
+    // "Score" into "score", a table without a primary key keeps both of two writes.
+    bool checkShape(bool& fresh) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "reading the schema");
+        int objects = 0;
+        bool ours = false;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            ++objects;
+            const unsigned char* sql = sqlite3_column_text(stmt, 0);
+            ours = sql && std::strcmp(reinterpret_cast<const char*>(sql), kStoredSchema) == 0;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) return fail(rc, "reading the schema");
+        fresh = objects == 0;
+        if (fresh || (objects == 1 && ours)) return true;
+        code = SQLITE_NOTADB;
+        reason = "not a preferences file: it holds tables of another shape";
+        return false;
+    }
+
     // Everything that only reads comes first, so a file that turns out unusable is moved aside
     // as it was found.
     bool run(const fs::path& file) {
@@ -112,10 +139,9 @@ struct Attempt {
         std::optional<std::string> check = firstText("PRAGMA quick_check");
         if (!check) return false;
         if (*check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + *check);
-        std::optional<std::string> tables =
-            firstText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
-        if (!tables) return false;
-        if (*tables != "0" && !load()) return false;
+        bool fresh = false;
+        if (!checkShape(fresh)) return false;
+        if (!fresh && !load()) return false;
 
         std::optional<std::string> mode = firstText("PRAGMA journal_mode=WAL");
         if (!mode) return false;

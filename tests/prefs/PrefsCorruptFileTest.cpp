@@ -58,7 +58,27 @@ const BadFile kBadFiles[] = {
          RawDatabase raw(f);
          raw.exec("CREATE TABLE prefs (name TEXT, score REAL)");
      }},
+    {"AnotherProgramsDatabase",
+     [](const fs::path& f) {
+         RawDatabase raw(f);
+         raw.exec("CREATE TABLE scores (name TEXT, score INT); INSERT INTO scores VALUES ('Ann', 10)");
+     }},
+    // Same column names, but each would change what reads back after a restart.
+    {"IntegerValueColumn",
+     [](const fs::path& f) { RawDatabase(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER)"); }},
+    {"CaseBlindKeys",
+     [](const fs::path& f) {
+         RawDatabase(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY COLLATE NOCASE, value NOT NULL)");
+     }},
+    {"NoPrimaryKey", [](const fs::path& f) { RawDatabase(f).exec("CREATE TABLE prefs (key, value)"); }},
+    {"OursWithAnExtraTable",
+     [](const fs::path& f) {
+         Prefs::openFile(f)->setInt("key0", 1);
+         RawDatabase(f).exec("CREATE TABLE extra (x)");
+     }},
 };
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
 class PrefsCorruptFileTest : public PrefsFileFixture, public ::testing::WithParamInterface<BadFile> {};
 
@@ -101,6 +121,16 @@ TEST_F(PrefsBadFileTest, EachBadFileKeepsItsOwnCopy) {
     std::vector<fs::path> moved = movedAside(dbFile());
     EXPECT_EQ(moved.size(), 3u) << "moving a second bad file must not replace the first copy";
     EXPECT_EQ(warnings().size(), 3u);
+}
+
+// An empty file is what an interrupted first start can leave; SQLite reads it as an empty
+// database, so it is simply used.
+TEST_F(PrefsBadFileTest, AnEmptyFileIsUsedAsItIs) {
+    writeFile(dbFile(), "");
+    Prefs::openFile(dbFile())->setInt("lvlslct", 2);
+    EXPECT_EQ(Prefs::openFile(dbFile())->getInt("lvlslct"), 2);
+    EXPECT_TRUE(movedAside(dbFile()).empty());
+    EXPECT_TRUE(warnings().empty());
 }
 
 // Rows only a hand edit could make are skipped one by one; the rest of the file is good.
