@@ -1,5 +1,6 @@
 #include "app/Driver.h"
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <map>
@@ -13,6 +14,8 @@
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Png.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 
@@ -215,7 +218,11 @@ Json Driver::handle(const Json& request) {
             }
         } else if (cmd == "prefs.set") {
             const std::string key = requireString(request, "key");
-            if (request.contains("int") && request["int"].is_number_integer()) w.prefs().setInt(key, request["int"].get<int>());
+            if (request.contains("int") && request["int"].is_number_integer()) {
+                const auto value = request["int"].get<int64_t>();
+                if (value < INT32_MIN || value > INT32_MAX) throw DriverError("\"int\" is outside the 32-bit range");
+                w.prefs().setInt(key, static_cast<int>(value));
+            }
             else if (request.contains("string") && request["string"].is_string()) w.prefs().setString(key, request["string"]);
             else throw DriverError("prefs.set needs \"int\" (an integer) or \"string\"");
         } else if (cmd == "shoot") {
@@ -255,7 +262,15 @@ Json Driver::handle(const Json& request) {
         } else if (cmd == "gui") {
             answer["frame"] = w.service<Gui>().lastFrame();
         } else if (cmd == "screenshot") {
-            throw DriverError("screenshot is not available yet: it needs the windowed renderer");
+            const std::string file = requireString(request, "file");
+            auto* render = w.findService<RenderSystem>();
+            if (!render || !render->attached()) throw DriverError("screenshot needs a window; this run is headless");
+            const std::optional<Pixels> frame = render->lastFrame();
+            if (!frame) throw DriverError("no frame has been drawn yet; step first");
+            if (auto error = writePng(file, *frame)) throw DriverError(*error);
+            answer["file"] = file;
+            answer["width"] = frame->width;
+            answer["height"] = frame->height;
         } else if (cmd == "quit") {
             w.quit();
             done_ = true;

@@ -17,24 +17,27 @@ glm::mat4 Transform::localToWorld() const {
     return parent ? parent->localToWorld() * local : local;
 }
 
-glm::vec3 Transform::position() const {
+// One walk up the parents composing position, rotation and scale (no 4x4 matrices): animals
+// and their waypoints ask for world positions every frame.
+Transform::WorldPose Transform::worldPose() const {
     const Transform* parent = parentOf(owner_);
-    return parent ? glm::vec3(parent->localToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    if (!parent) return {localPosition, localRotation, localScale};
+    const WorldPose p = parent->worldPose();
+    return {p.position + p.rotation * (p.scale * localPosition), p.rotation * localRotation, p.scale * localScale};
 }
 
-glm::quat Transform::rotation() const {
-    const Transform* parent = parentOf(owner_);
-    return parent ? parent->rotation() * localRotation : localRotation;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    const Transform* parent = parentOf(owner_);
-    return parent ? parent->lossyScale() * localScale : localScale;
-}
+glm::vec3 Transform::position() const { return worldPose().position; }
+glm::quat Transform::rotation() const { return worldPose().rotation; }
+glm::vec3 Transform::lossyScale() const { return worldPose().scale; }
 
 void Transform::setPosition(const glm::vec3& world) {
     const Transform* parent = parentOf(owner_);
-    localPosition = parent ? glm::vec3(glm::inverse(parent->localToWorld()) * glm::vec4(world, 1.0f)) : world;
+    if (!parent) {
+        localPosition = world;
+        return;
+    }
+    const WorldPose p = parent->worldPose();
+    localPosition = (glm::inverse(p.rotation) * (world - p.position)) / p.scale;
 }
 
 void Transform::setRotation(const glm::quat& world) {

@@ -13,6 +13,12 @@ public:
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
 
+    struct WorldPose {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    WorldPose worldPose() const;
     glm::vec3 position() const;  // world space
     glm::quat rotation() const;
     glm::vec3 lossyScale() const;

@@ -187,15 +187,23 @@ void World::destroy(GameObject& object, float delaySeconds) {
 // Takes an object and its subtree out of the world at once: components leave the frame,
 // onDestroy runs, and the objects are deleted at the next deleteMarked().
 void World::destroyNow(GameObject& object) {
-    for (GameObject* child : std::vector<GameObject*>(object.children_)) destroyNow(*child);
+    if (object.parent_) std::erase(object.parent_->children_, &object);
+    else removeRoot(&object);
+    object.parent_ = nullptr;
+    retire(object);
+}
+
+void World::retire(GameObject& object) {
     object.destroyRequested_ = true;
     for (auto& c : object.components_) {
         if (c->live_) componentActivationChanged(*c, false);
         if (c->awoken_) c->onDestroy();
     }
-    if (object.parent_) std::erase(object.parent_->children_, &object);
-    else removeRoot(&object);
-    object.parent_ = nullptr;
+    for (GameObject* child : object.children_) {
+        child->parent_ = nullptr;
+        retire(*child);
+    }
+    object.children_.clear();
     object.live_ = false;
 }
 

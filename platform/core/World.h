@@ -129,6 +129,7 @@ private:
     void guiPass();
     void endOfFrame();
     void destroyNow(GameObject& object);
+    void retire(GameObject& object);  // the subtree's part of destroyNow, parents already detached
     void deleteMarked();
     void compactLive();
 

@@ -17,8 +17,8 @@ void BoxCollider::onEnable() { gameObject().world().service<PhysicsSystem>().col
 void BoxCollider::onDisable() { gameObject().world().service<PhysicsSystem>().colliderDisabled(*this); }
 
 glm::vec3 BoxCollider::worldCenter() const {
-    const Transform& t = transform();
-    return t.position() + t.rotation() * (center * t.lossyScale());
+    const Transform::WorldPose p = transform().worldPose();
+    return p.position + p.rotation * (center * p.scale);
 }
 
 void Rigidbody::describe(ClassInfo<Rigidbody>& c) {

@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 class Collider : public Component {};
+class Rigidbody;
 
 class BoxCollider : public Collider {
 public:
@@ -22,11 +23,15 @@ public:
 
     static void describe(ClassInfo<BoxCollider>& c);
 
+    Ref<Rigidbody> rigidbody_;  // the object's rigid body, if any, as of the body's making
+
 private:
     friend class PhysicsSystem;
     BodyId body_ = 0;
     glm::vec3 appliedHalfExtents_{0.0f};  // what the body was last given, so edits reach it
     bool appliedTrigger_ = false;
+    glm::vec3 appliedPosition_{0.0f};
+    glm::quat appliedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Unity-style constraint bits: 126 freezes every axis of position and rotation.

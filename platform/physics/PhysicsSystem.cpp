@@ -3,8 +3,8 @@
 #include "platform/core/GameObject.h"
 
 namespace {
-const Rigidbody* liveRigidbody(const GameObject& o) {
-    const Rigidbody* rb = o.getComponent<Rigidbody>();
+const Rigidbody* liveRigidbody(const BoxCollider& c) {
+    const Rigidbody* rb = c.rigidbody_.get();
     return rb && rb->isActiveAndEnabled() ? rb : nullptr;
 }
 }  // namespace
@@ -15,7 +15,7 @@ BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
     d.position = c.worldCenter();
     d.rotation = c.transform().rotation();
     d.trigger = c.isTrigger;
-    if (const Rigidbody* rb = liveRigidbody(c.gameObject())) {
+    if (const Rigidbody* rb = liveRigidbody(c)) {
         d.dynamic = !c.isTrigger;
         d.mass = rb->mass;
         d.kinematic = rb->isKinematic;
@@ -26,12 +26,15 @@ BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
 
 void PhysicsSystem::colliderEnabled(BoxCollider& c) {
     if (c.body_) return;
+    c.rigidbody_ = c.gameObject().getComponent<Rigidbody>();  // looked up once, not on every step
     const BodyDesc desc = describeBody(c);
     c.body_ = physics_.add(desc);
     c.appliedHalfExtents_ = desc.halfExtents;
     c.appliedTrigger_ = desc.trigger;
+    c.appliedPosition_ = desc.position;
+    c.appliedRotation_ = desc.rotation;
     colliders_[c.body_] = &c;
-    if (const Rigidbody* rb = liveRigidbody(c.gameObject()))
+    if (const Rigidbody* rb = liveRigidbody(c))
         physics_.setFreezeAll(c.body_, (rb->constraints & Rigidbody::kFreezeAll) == Rigidbody::kFreezeAll);
 }
 
@@ -76,9 +79,14 @@ void PhysicsSystem::syncPoses() {
             physics_.setHalfExtents(id, half);
             c->appliedHalfExtents_ = half;
         }
-        const Rigidbody* rb = liveRigidbody(c->gameObject());
+        const Rigidbody* rb = liveRigidbody(*c);
         if (rb && !rb->isKinematic && !c->isTrigger) continue;  // physics owns its pose
-        physics_.setPose(id, c->worldCenter(), c->transform().rotation());
+        const glm::vec3 position = c->worldCenter();
+        const glm::quat rotation = c->transform().rotation();
+        if (position == c->appliedPosition_ && rotation == c->appliedRotation_) continue;  // most never move
+        physics_.setPose(id, position, rotation);
+        c->appliedPosition_ = position;
+        c->appliedRotation_ = rotation;
     }
 }
 
@@ -86,7 +94,7 @@ void PhysicsSystem::writeBackDynamic() {
     for (auto& [id, ref] : colliders_) {
         BoxCollider* c = ref.get();
         if (!c || c->isTrigger) continue;
-        const Rigidbody* rb = liveRigidbody(c->gameObject());
+        const Rigidbody* rb = liveRigidbody(*c);
         if (!rb || rb->isKinematic) continue;
         glm::vec3 position;
         glm::quat rotation;
