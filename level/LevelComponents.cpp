@@ -1,5 +1,22 @@
 #include "level/LevelComponents.h"
 
+#include "level/ACHI.h"
+#include "level/GUIManager.h"
+#include "level/GameManager.h"
+#include "level/LevelManager.h"
+#include "level/ScoreManagernew.h"
+#include "level/levelbaseobjects.h"
+#include "level/score.h"
 #include "platform/core/Registry.h"
 
-void registerLevelComponents() {}
+void registerLevelComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("GUIManager")) return;
+    r.add<ACHI>("ACHI");
+    r.add<GUIManager>("GUIManager");
+    r.add<GameManager>("GameManager");
+    r.add<LevelManager>("LevelManager");
+    r.add<score>("score");
+    r.add<ScoreManagernew>("ScoreManagernew");
+    r.add<levelbaseobjects>("levelbaseobjects");
+}

@@ -77,6 +77,12 @@ void Car::fixedUpdate() {
     if (throttle != 0 && steering != 0)
         t.localRotation = glm::angleAxis(glm::radians(turnRate * steering * dt), glm::vec3(0, 1, 0)) * t.localRotation;
     t.setPosition(t.position() + t.forward() * (throttle * maxSpeed * dt));
+    // Physics owns a dynamic body's pose and writes it back after the step, so the body has to
+    // be moved too, or the drive is undone.
+    PhysicsSystem& physics = gameObject().world().service<PhysicsSystem>();
+    for (const auto& component : gameObject().components())
+        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body() && !c->isTrigger)
+            physics.bullet().setPose(c->body(), c->worldCenter(), t.rotation());
 }
 
 void Car::describe(ClassInfo<Car>& c) {

@@ -214,8 +214,17 @@ private:
         prefabStack_.push_back(name);
         Json base = it->second;
         if (!spec.contains("name") && !base.contains("name")) base["name"] = name;
+        const size_t firstComponent = pending_.size();
+        const size_t firstObject = objectLocations_.size();
         GameObject& o = object(base, prefabFile, "", parent);
         prefabStack_.pop_back();
+        // Checks of the instance name the use in the scene; the prefab's own place alone would
+        // not say which of its many uses is at fault.
+        const std::string use = where(file, pointer);
+        for (size_t i = firstComponent; i < pending_.size(); ++i)
+            pending_[i].location = use + " (prefab " + pending_[i].location + ")";
+        for (size_t i = firstObject; i < objectLocations_.size(); ++i)
+            objectLocations_[i].second = use + " (prefab " + objectLocations_[i].second + ")";
         applyAttributes(o, spec, file, pointer);
         if (spec.contains("set")) applyOverrides(o, spec["set"], file, pointer + "/set");
         addComponents(o, spec, file, pointer);

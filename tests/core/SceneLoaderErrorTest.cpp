@@ -22,7 +22,8 @@ class SceneLoaderErrors : public ::testing::TestWithParam<LoaderCase> {};
 TEST_P(SceneLoaderErrors, NameFileLocationAndFault) {
     registerEngineComponents();
     Log::setEcho(false);
-    const auto dir = std::filesystem::temp_directory_path() / "kestravel-loader-test";
+    // One folder per case: CTest runs the cases in parallel processes.
+    const auto dir = std::filesystem::temp_directory_path() / ("kestravel-loader-" + std::string(GetParam().name));
     std::filesystem::create_directories(dir / "prefabs");
     std::ofstream(dir / "prefabs" / "label.json") << R"({"name": "L", "components": [{"class": "Text"}]})";
     const auto file = dir / "scene.json";

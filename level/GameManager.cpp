@@ -1,0 +1,6 @@
+#include "level/GameManager.h"
+
+void GameManager::describe(ClassInfo<GameManager>& c) {
+    c.field("mainstate", &GameManager::mainstate);
+    c.statics([] { instance = nullptr; });
+}

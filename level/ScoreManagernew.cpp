@@ -1,0 +1,12 @@
+#include "level/ScoreManagernew.h"
+
+#include "level/TimeString.h"
+
+std::string ScoreManagernew::GetTimeString(int timeTkn) {
+    timeString = makeTimeString(timeTkn);
+    return timeString;
+}
+
+void ScoreManagernew::describe(ClassInfo<ScoreManagernew>& c) {
+    c.statics([] { instance = nullptr; });
+}

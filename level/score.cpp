@@ -1,0 +1,13 @@
+#include "level/score.h"
+
+#include "level/TimeString.h"
+
+std::string score::GetTimeString(int timeTkn) {
+    timeString = makeTimeString(timeTkn);
+    return timeString;
+}
+
+void score::describe(ClassInfo<score>& c) {
+    c.field("scoreone", &score::scoreone);
+    c.statics([] { instance = nullptr; });
+}

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Writes scenes/level1.json, the one level scene of all fifteen levels.
+
+The fifteen object groups are laid out by rule (animals on eight-waypoint loops around a patrol
+centre, one group per level in its own direction from the start), so they are generated rather
+than written by hand. Run from anywhere: python3 scripts/make-level-scene.py
+"""
+import json
+import math
+from pathlib import Path
+
+SCENES = Path(__file__).resolve().parent.parent / "scenes"
+
+# Targets of each level, as the level controller sets them; every group holds more than this.
+TARGETS = [1, 1, 2, 3, 3, 4, 4, 3, 2, 4, 3, 4, 3, 3, 3]
+LEVEL_WORDS = ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
+               "Eleven", "Twelve", "Thirteen", "Fourteen", "Fiftheen"]
+KINDS = [("wolf", "Wolf", 3.0), ("stag", "Stag", 2.5), ("rabbit", "Rabbit", 3.5), ("rhino", "Rhino", 2.0)]
+WAYPOINT_LETTERS = "abcdefgh"
+
+GROUP_DISTANCE = 70.0   # from the start to the middle of a level's hunting ground
+PATROL_RADIUS = 6.0
+PATROL_SPACING = 16.0   # between the patrol centres of one group
+
+
+def rounded(v):
+    return [round(x, 2) for x in v]
+
+
+def button(name, target, component, op, label, arg=None, active=True):
+    binding = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        binding["arg"] = arg
+    obj = {"name": name, "components": [
+        {"class": "Button", "fields": {"label": label, "onClick": [binding]}}]}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def gui_button(name, op, label):
+    return button(name, "/Canvas/GUI", "GUIManager", op, label)
+
+
+def label(name, text):
+    return {"name": name, "components": [{"class": "Text", "fields": {"text": text}}]}
+
+
+def panel(name, children, active=False, color=(0.1, 0.1, 0.1)):
+    return {"name": name, "active": active,
+            "components": [{"class": "Image", "fields": {"color": list(color), "alpha": 0.8}}],
+            "children": children}
+
+
+def level_direction(level):
+    angle = math.radians(level * 24.0)
+    return math.sin(angle), math.cos(angle)
+
+
+def patrol(name, centre, phase):
+    """The eight waypoints of one animal, a to h around its centre, as objects of the group."""
+    points = []
+    for i, letter in enumerate(WAYPOINT_LETTERS):
+        a = phase + i * math.pi / 4
+        points.append({"name": f"{name}_{letter}",
+                       "position": rounded([centre[0] + PATROL_RADIUS * math.cos(a), 0,
+                                            centre[2] + PATROL_RADIUS * math.sin(a)])})
+    return points
+
+
+def animal(prefab, name, centre, phase, speed, tag=None):
+    # It starts on its loop between pointh and pointa, heading for pointa.
+    a = phase - math.pi / 8
+    obj = {"prefab": prefab, "name": name,
+           "position": rounded([centre[0] + PATROL_RADIUS * math.cos(a), 0,
+                                centre[2] + PATROL_RADIUS * math.sin(a)]),
+           "set": {"Movementpoints": dict(
+               {"speed": speed},
+               **{f"point{letter}": f"../{name}_{letter}" for letter in WAYPOINT_LETTERS})}}
+    if tag is not None:
+        obj["tag"] = tag
+    return obj
+
+
+def level_group(level):
+    dx, dz = level_direction(level)
+    middle = (dx * GROUP_DISTANCE, 0, dz * GROUP_DISTANCE)
+    side = (dz, 0, -dx)
+    targets = TARGETS[level - 1] + 1
+    children = []
+    for j in range(targets + 1):
+        offset = (j - targets / 2) * PATROL_SPACING
+        centre = (middle[0] + side[0] * offset, 0, middle[2] + side[2] * offset)
+        phase = (level * 7 + j * 3) % 8 * math.pi / 4
+        if j < targets:
+            prefab, word, speed = KINDS[(level + j) % len(KINDS)]
+            name = f"{word}{j + 1}"
+            children.append(animal(prefab, name, centre, phase, speed))
+        else:
+            # A grazing animal that is not a target: the rifle never hits it.
+            prefab, word, speed = KINDS[(level + 1) % len(KINDS)]
+            name = f"Grazing{word}"
+            children.append(animal(prefab, name, centre, phase, speed * 0.5, tag="Animal"))
+        children.extend(patrol(name, centre, phase))
+    return {"name": f"Level{level}Objects", "active": False, "children": children}
+
+
+def arrow(level):
+    dx, dz = level_direction(level)
+    return {"name": f"Arrow{level}", "active": False, "position": rounded([dx * 12, 2.5, dz * 12]),
+            "rotation": [0, round(math.degrees(math.atan2(dx, dz)), 2), 0],
+            "components": [{"class": "Image", "fields": {"color": [1.0, 0.8, 0.1]}}]}
+
+
+def car_button(name, op, label):
+    return button(name, "/Car", "Car", op, label)
+
+
+def scene():
+    gui_fields = {
+        "gameHUDObj": "/Canvas/HUD",
+        "pauseObj": "/Canvas/PausePanel",
+        "gameOverObj": "/Canvas/LevelFailedPanel",
+        "levelCompleteObj": "/Canvas/LevelCompletePanel",
+        "quitObj": "/Canvas/QuitPanel",
+        "loadingScreenObj": "/Canvas/LoadingScreen",
+        "target": 1,
+        "targettext": "/Canvas/HUD/Target",
+        "timermain": 200,
+        "timermaintext": "/Canvas/HUD/Time",
+        "gass": "/Canvas/HUD/Gas",
+        "brakee": "/Canvas/HUD/Brake",
+        "rightt": "/Canvas/HUD/Right",
+        "leftt": "/Canvas/HUD/Left",
+        "pausee": "/Canvas/HUD/Pause",
+        "timee": "/Canvas/HUD/Time",
+        "targett": "/Canvas/HUD/Target",
+        "playernewgo": "/GunPlayer",
+        "qut": "/Canvas/QuitPanel",
+    }
+    canvas = {"name": "Canvas", "children": [
+        {"name": "GUI", "components": [{"class": "GUIManager", "fields": gui_fields}]},
+        {"name": "HUD", "children": [
+            car_button("Gas", "gasDown", "Gas"),
+            car_button("Brake", "brakeDown", "Brake"),
+            car_button("Right", "steerRight", "Right"),
+            car_button("Left", "steerLeft", "Left"),
+            gui_button("Pause", "OnPause", "Pause"),
+            label("Time", "00:00"),
+            label("Target", "0"),
+        ]},
+        {"name": "ChangeButton", "active": False, "components": [
+            {"class": "Buttonchange", "fields": {"caar": "/Car"}},
+            {"class": "Button", "fields": {"label": "Get out / Get in", "onClick": [
+                {"target": "/Canvas/ChangeButton", "component": "Buttonchange", "op": "btnclick"}]}}]},
+        panel("PausePanel", [
+            label("Title", "Paused"),
+            gui_button("Resume", "OnResume", "Resume"),
+            gui_button("Restart", "OnRestart", "Restart"),
+            gui_button("HowToPlay", "OnHowToPlay", "How to play"),
+            gui_button("Menu", "OnMenu", "Menu"),
+        ]),
+        panel("LevelCompletePanel", [
+            label("Title", "Level complete"),
+            {"name": "Score", "components": [
+                {"class": "Text", "fields": {"text": "0"}},
+                {"class": "ACHI", "fields": {"achii": "/Canvas/LevelCompletePanel/Score"}}]},
+            gui_button("NextLevel", "OnNextLevel", "Next level"),
+            gui_button("Restart", "OnRestart", "Restart"),
+            gui_button("Menu", "MainMenu", "Menu"),
+            gui_button("Share", "OnShare", "Share"),
+            gui_button("Rate", "rateus", "Rate us"),
+            gui_button("MoreApps", "OnMoreApps", "More games"),
+        ]),
+        panel("LevelFailedPanel", [
+            label("Title", "Level failed"),
+            gui_button("Restart", "OnRestart", "Restart"),
+            gui_button("Skip", "skip", "Skip level"),
+            gui_button("Menu", "OnMenu", "Menu"),
+        ]),
+        panel("QuitPanel", [
+            label("Title", "Quit the game?"),
+            gui_button("Yes", "OnQuit", "Yes"),
+            gui_button("No", "no", "No"),
+        ]),
+        {"name": "LoadingScreen", "components": [
+            {"class": "Image", "fields": {"color": [0, 0, 0]}},
+            {"class": "Button", "fields": {"label": "Loading", "onClick": [
+                {"target": "/Canvas/GUI", "component": "GUIManager", "op": "isload"}]}}]},
+    ]}
+
+    level_fields = {f"{LEVEL_WORDS[i]}levelobjects": f"/Levels/Level{i + 1}Objects" for i in range(15)}
+    level_fields["terrianjungle"] = "/Landscapes/JungleTerrain"
+    level_fields["terriansnow"] = "/Landscapes/SnowTerrain"
+    level_fields.update({f"Arrow{i + 1}": f"/Arrows/Arrow{i + 1}" for i in range(15)})
+
+    objects = [
+        {"name": "GameManager", "components": [{"class": "GameManager"}]},
+        {"name": "LevelManager", "components": [
+            {"class": "LevelManager"}, {"class": "score"}, {"class": "ScoreManagernew"}]},
+        {"name": "Ads", "components": [{"class": "hidebanner"}]},
+        canvas,
+        {"name": "VehicleCanvas", "children": [
+            car_button("SteerLeft", "steerLeft", "<"),
+            car_button("SteerRight", "steerRight", ">"),
+            car_button("Centre", "steerCentre", "|"),
+        ]},
+        {"name": "PedalCanvas", "children": [
+            car_button("RaceGas", "gasDown", "Gas"),
+            car_button("Brake", "brakeDown", "Brake"),
+            car_button("Release", "pedalUp", "Release"),
+        ]},
+        {"name": "MiniCanvasTwo", "children": [button("Fire", "/GunPlayer", "Rifle", "fire", "Fire")]},
+        {"name": "CanvasThree", "children": [
+            {"name": "Compass", "components": [{"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}}]}]},
+        {"name": "CanvasFour", "children": [
+            button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)]},
+        {"name": "ModeSwitch", "components": [
+            {"class": "Activedeactivecargun", "fields": {
+                "Gunplayer": "/GunPlayer",
+                "Carplayer": "/Car",
+                "canvasVehicle": "/VehicleCanvas",
+                "MiniCanvastwo": "/MiniCanvasTwo",
+                "Racegasbtn": "/PedalCanvas/RaceGas",
+                "Brakebtn": "/PedalCanvas/Brake",
+                "canvasThree": "/CanvasThree",
+                "canvasFour": "/CanvasFour"}},
+            {"class": "toggle"}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [
+            {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}}]},
+        # The car starts inside this volume, so the mode-change button shows from the start.
+        {"name": "ModeTrigger", "position": [0, 2, 0], "components": [
+            {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
+            {"class": "TriggerEnter", "fields": {"ChangeButton": "/Canvas/ChangeButton"}}]},
+        {"name": "Car", "tag": "Player", "position": [0, 0.76, 0], "components": [
+            {"class": "Rigidbody", "fields": {"mass": 1200}},
+            {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
+            {"class": "Car"}]},
+        {"name": "GunPlayer", "active": False, "position": [3, 1.6, 0], "components": [{"class": "Rifle"}]},
+        {"name": "Landscapes", "children": [
+            {"name": "JungleTerrain", "components": [{"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}}]},
+            {"name": "SnowTerrain", "active": False,
+             "components": [{"class": "Image", "fields": {"color": [0.95, 0.95, 1.0]}}]}]},
+        {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
+        {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
+        {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
+    ]
+    return {"objects": objects}
+
+
+def prefab(name, kind_parameter, hit_value, size):
+    return {"name": name, "tag": "wolf", "components": [
+        {"class": "Movementpoints", "fields": {"speed": 3}},
+        {"class": "Animator", "fields": {
+            "parameters": {"wolf": 0, "stagdeer": 0, "rabbit": 0, "rinos": 0},
+            "states": [{"name": "hit", "when": {"parameter": kind_parameter, "equals": hit_value}},
+                       {"name": "walk"}]}},
+        {"class": "BoxCollider", "fields": {"size": size, "center": [0, size[1] / 2, 0]}}]}
+
+
+PREFABS = {
+    "wolf": prefab("Wolf", "wolf", 4, [0.8, 1.0, 1.6]),
+    "stag": prefab("Stag", "stagdeer", 3, [1.0, 2.0, 2.0]),
+    "rabbit": prefab("Rabbit", "rabbit", 3, [0.5, 0.5, 0.7]),
+    "rhino": prefab("Rhino", "rinos", 3, [1.6, 1.8, 3.2]),
+}
+
+
+def write(path, document):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(document, indent=1) + "\n")
+
+
+def main():
+    write(SCENES / "level1.json", scene())
+    for name, document in PREFABS.items():
+        write(SCENES / "prefabs" / f"{name}.json", document)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,175 @@
+// Switching between the car and the rifle on foot in the level scene: the start in the car, the
+// mode-change button's presses, the two-state switch, and the trigger volume that shows the button.
+#include "tests/level/LevelWorld.h"
+
+#include "player/Buttonchange.h"
+#include "player/TriggerEnter.h"
+#include "player/toggle.h"
+
+namespace {
+
+constexpr const char* kChangeButton = "/Canvas/ChangeButton";
+
+class ModeSwitch : public LevelWorld {
+protected:
+    void SetUp() override {
+        LevelWorld::SetUp();
+        startLevel(1, false);
+        game.step(5);
+    }
+    Rigidbody& carBody() const { return game.component<Rigidbody>("/Car"); }
+    glm::vec3 carPosition() const { return game.object("/Car").transform().position(); }
+
+    void expectOnFoot() {
+        EXPECT_TRUE(carBody().isKinematic);
+        EXPECT_TRUE(active("/GunPlayer"));
+        EXPECT_TRUE(active("/MiniCanvasTwo"));
+        EXPECT_FALSE(active("/PedalCanvas/RaceGas"));
+        EXPECT_FALSE(active("/PedalCanvas/Brake"));
+        EXPECT_TRUE(active("/Car"));
+    }
+    void expectInCar() {
+        EXPECT_FALSE(carBody().isKinematic);
+        EXPECT_FALSE(active("/GunPlayer"));
+        EXPECT_TRUE(active("/VehicleCanvas"));
+        EXPECT_TRUE(active("/PedalCanvas/RaceGas"));
+        EXPECT_TRUE(active("/PedalCanvas/Brake"));
+        EXPECT_TRUE(active("/Car"));
+    }
+};
+
+TEST_F(ModeSwitch, EveryLevelStartsInTheCar) {
+    expectInCar();
+    for (const char* canvas : {"/MiniCanvasTwo", "/CanvasThree", "/CanvasFour"}) EXPECT_TRUE(active(canvas)) << canvas;
+    EXPECT_TRUE(active(kChangeButton));
+}
+
+TEST_F(ModeSwitch, ThreePressesGoOnFootBackIntoTheCarAndOnFootAgain) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    expectOnFoot();
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    expectInCar();
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    expectOnFoot();
+}
+
+// On foot the car stands frozen where it is; back in the car, physics and the pedals drive it.
+TEST_F(ModeSwitch, CarIsFrozenOnFootAndDrivesAgainInTheCar) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    game.component<Car>("/Car").gasDown();
+    const glm::vec3 parked = carPosition();
+    game.step(30);
+    EXPECT_EQ(carPosition(), parked);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    ASSERT_TRUE(press("/PedalCanvas/RaceGas").pressed);
+    game.step(30);
+    EXPECT_GT(glm::distance(carPosition(), parked), 5.0f);
+}
+
+// Neither direction hides the small canvas or the steering canvas.
+TEST_F(ModeSwitch, PressesOnlyEverShowTheCanvases) {
+    game.object("/VehicleCanvas").setActive(false);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    EXPECT_FALSE(active("/VehicleCanvas"));
+    game.object("/MiniCanvasTwo").setActive(false);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    EXPECT_TRUE(active("/VehicleCanvas"));
+    EXPECT_FALSE(active("/MiniCanvasTwo"));
+}
+
+class ScopeSwitch : public ModeSwitch, public ::testing::WithParamInterface<bool> {};
+
+// The switch's value is ignored, and the button still takes the car-to-foot direction next.
+TEST_P(ScopeSwitch, BringsUpTheShooterAndHidesTheSteeringWhateverItsValue) {
+    game.component<toggle>("/ModeSwitch").toggle1(GetParam());
+    EXPECT_TRUE(active("/GunPlayer"));
+    EXPECT_FALSE(active("/VehicleCanvas"));
+    EXPECT_FALSE(carBody().isKinematic);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    expectOnFoot();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ScopeSwitch, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_F(ModeSwitch, ScopeSwitchButtonInTheSceneCallsTheSwitch) {
+    ASSERT_TRUE(press("/CanvasFour/ScopeSwitch").pressed);
+    EXPECT_TRUE(active("/GunPlayer"));
+    EXPECT_FALSE(active("/VehicleCanvas"));
+}
+
+// The car starts inside the trigger volume: every physics step (one per 0.02 s, so within two
+// frames) shows the button again.
+TEST_F(ModeSwitch, ButtonComesBackWhileThePlayerStaysInside) {
+    for (int i = 0; i < 5; ++i) {
+        game.object(kChangeButton).setActive(false);
+        game.step(2);
+        EXPECT_TRUE(active(kChangeButton));
+    }
+}
+
+TEST_F(ModeSwitch, PlayerLeavingTheVolumeHidesTheButtonAndComingBackShowsIt) {
+    ASSERT_TRUE(press(kChangeButton).pressed);  // a parked car can be moved by hand
+    GameObject& car = game.object("/Car");
+    const glm::vec3 parked = car.transform().position();
+    car.transform().setPosition(parked + glm::vec3(40, 0, 0));
+    game.step(2);
+    EXPECT_FALSE(active(kChangeButton));
+    game.step(30);
+    EXPECT_FALSE(active(kChangeButton));
+    car.transform().setPosition(parked);
+    game.step(2);
+    EXPECT_TRUE(active(kChangeButton));
+}
+
+TEST_F(ModeSwitch, DrivingOutOfTheVolumeHidesTheButton) {
+    game.component<Car>("/Car").gasDown();
+    ASSERT_GT(stepUntil([&] { return !active(kChangeButton); }, 120), 0);
+    EXPECT_GT(glm::length(carPosition()), 7.0f);
+}
+
+struct TagCase {
+    const char* tag;
+    bool counts;
+};
+
+class TriggerTag : public ModeSwitch, public ::testing::WithParamInterface<TagCase> {};
+
+// With the car parked outside, a box of the given tag enters the volume, stays and leaves.
+TEST_P(TriggerTag, OnlyTheExactPlayerTagShowsAndHidesTheButton) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    game.object("/Car").transform().setPosition({60, 0.76f, 0});
+    game.step(2);
+    ASSERT_FALSE(active(kChangeButton));
+    GameObject& visitor = game.world.createObject("Visitor");
+    visitor.setTag(GetParam().tag);
+    visitor.transform().setPosition({30, 0.5f, 30});
+    visitor.addComponent<BoxCollider>();
+    game.step(2);
+    visitor.transform().setPosition({1, 1, -2});
+    game.step(2);
+    EXPECT_EQ(active(kChangeButton), GetParam().counts);
+    game.object(kChangeButton).setActive(true);
+    visitor.transform().setPosition({30, 0.5f, 30});
+    game.step(2);
+    EXPECT_EQ(active(kChangeButton), !GetParam().counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, TriggerTag,
+                         ::testing::Values(TagCase{"Player", true}, TagCase{"player", false}, TagCase{"PLAYER", false},
+                                           TagCase{"Player ", false}, TagCase{"wolf", false},
+                                           TagCase{"Untagged", false}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(LevelWorld, ChangeButtonWithoutACarBodyFailsTheLoad) {
+    nlohmann::json scene = levelScene();
+    nlohmann::json& button = objectIn(scene, "Canvas/ChangeButton");
+    button["components"][0]["fields"]["caar"] = "/Ground";
+    const std::string error = loadError(scene);
+    EXPECT_NE(error.find("/components/0: Buttonchange: the car \"/Ground\" has no Rigidbody to freeze"), std::string::npos)
+        << error;
+    button["components"][0]["fields"].erase("caar");
+    EXPECT_NE(loadError(scene).find("Buttonchange needs the car \"caar\""), std::string::npos);
+}
+
+}  // namespace
