@@ -159,6 +159,7 @@ def scene():
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("HowToPlay", "OnHowToPlay", "How to play"),
             gui_button("Menu", "OnMenu", "Menu"),
+            button("Quit", "/Canvas/QuitPanel", "GameObject", "SetActive", "Quit", arg=True),
         ]),
         panel("LevelCompletePanel", [
             label("Title", "Level complete"),

@@ -19,11 +19,17 @@ void FieldCodec<Binding>::fromJson(Binding& out, const nlohmann::json& v, const 
     if (!v["component"].is_string() || !v["op"].is_string()) throw FieldError("binding component and op must be strings");
     const std::string component = v["component"];
     const std::string op = v["op"];
+    const nlohmann::json arg = v.value("arg", nlohmann::json());
+    if (component == kObjectBinding) {
+        if (op != "SetActive" || !arg.is_boolean())
+            throw FieldError("binding: GameObject offers only \"SetActive\" with a boolean argument");
+        out = {target, component, op, arg};
+        return;
+    }
     Component* c = target->getComponent(component);
     if (!c) throw FieldError("binding target \"" + v["target"].get<std::string>() + "\" has no " + component + " component");
     const OpInfo* info = c->classInfo().op(op);
     if (!info) throw FieldError("binding: " + component + " has no operation \"" + op + "\"");
-    const nlohmann::json arg = v.value("arg", nlohmann::json());
     const bool argOk = info->arg == ArgKind::None ? arg.is_null()
                        : info->arg == ArgKind::Int  ? arg.is_number_integer()
                        : info->arg == ArgKind::Bool ? arg.is_boolean()
@@ -37,6 +43,10 @@ PressResult Button::press() {
     if (!interactable) return {false, "not interactable"};
     for (const Binding& b : onClick) {
         b.target.with("button binding", [&](GameObject& target) {
+            if (b.component == kObjectBinding) {
+                target.setActive(b.arg.get<bool>());
+                return;
+            }
             Component* c = target.getComponent(b.component);
             if (!c) {
                 Log::warn("button " + gameObject().path() + ": " + target.path() + " has no " + b.component);

@@ -8,7 +8,9 @@
 #include "platform/core/Registry.h"
 
 // One bound operation: object, component class, operation and an optional argument. The scene
-// loader checks all four against the registry and the scene.
+// loader checks all four against the registry and the scene. The pseudo-class "GameObject" with
+// "SetActive" and a boolean shows or hides the target itself, as a panel's open button does.
+inline constexpr const char* kObjectBinding = "GameObject";
 struct Binding {
     Ref<GameObject> target;
     std::string component;

@@ -75,6 +75,17 @@ TEST_F(UiInput, ButtonRunsItsBindingsOnlyWhileActiveAndInteractable) {
     }
 }
 
+TEST_F(UiInput, ButtonCanShowOrHideAnObject) {
+    GameObject& dialog = world.createObject("dialog");
+    dialog.setActive(false);
+    button->onClick = {{&dialog, "GameObject", "SetActive", true}};
+    EXPECT_TRUE(button->press().pressed);
+    EXPECT_TRUE(dialog.activeSelf());
+    button->onClick = {{&dialog, "GameObject", "SetActive", false}};
+    button->press();
+    EXPECT_FALSE(dialog.activeSelf());
+}
+
 TEST_F(UiInput, InputFieldKeepsItsCharacterLimit) {
     InputField* field = world.createObject("field").addComponent<InputField>();
     field->characterLimit = 4;
