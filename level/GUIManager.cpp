@@ -64,7 +64,9 @@ void GUIManager::applyLevelStart(int level) {
 void GUIManager::update() {
     if (!activeSelf(pauseObj)) timermain -= Time::deltaTime();
     targettext.with("GUIManager.targettext", [this](Text& t) { t.text = std::to_string(target); });
-    const std::string time = GetTimeString(truncateSeconds(timermain));
+    // After the countdown runs out it goes on below zero until the level ends; the clock shows 00:00
+    // rather than "00:0-2".
+    const std::string time = GetTimeString(std::max(0, truncateSeconds(timermain)));
     timermaintext.with("GUIManager.timermaintext", [&time](Text& t) { t.text = time; });
 }
 

@@ -36,3 +36,81 @@ DriverRun runDriver(const std::vector<std::string>& script, const std::vector<st
     run.stderrText = ss.str();
     return run;
 }
+
+DriverSession::DriverSession(const std::vector<std::string>& extraArgs) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        std::vector<std::string> args = {std::string(KESTRAVEL_BINARY_DIR) + "/kestravel", "--headless", "--drive"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    in_ = fdopen(toChild[1], "w");
+    out_ = fdopen(fromChild[0], "r");
+}
+
+DriverSession::~DriverSession() { exitStatus(); }
+
+nlohmann::json DriverSession::send(const nlohmann::json& request) {
+    if (!in_) throw std::runtime_error("the driver has ended");
+    const std::string line = request.dump() + "\n";
+    fputs(line.c_str(), in_);
+    fflush(in_);
+    std::string answer;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, out_)) {
+        answer += buffer;
+        if (!answer.empty() && answer.back() == '\n') break;
+    }
+    if (answer.empty()) throw std::runtime_error("no answer to " + request.dump());
+    return nlohmann::json::parse(answer);
+}
+
+int DriverSession::stepUntil(const nlohmann::json& probe, const std::function<bool(const nlohmann::json&)>& done,
+                             int maxFrames) {
+    for (int frames = 0; frames <= maxFrames; ++frames) {
+        if (done(send(probe))) return frames;
+        send({{"cmd", "step"}});
+    }
+    return -1;
+}
+
+bool DriverSession::active(const std::string& path) {
+    const auto answer = send({{"cmd", "object"}, {"path", path}});
+    return answer.value("activeInHierarchy", false);
+}
+
+nlohmann::json DriverSession::get(const std::string& path, const std::string& component, const std::string& field) {
+    return send({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+}
+
+nlohmann::json DriverSession::pref(const std::string& key) { return send({{"cmd", "prefs.get"}, {"key", key}})["value"]; }
+
+int DriverSession::exitStatus() {
+    if (in_) {
+        fclose(in_);
+        in_ = nullptr;
+    }
+    if (out_) {
+        fclose(out_);
+        out_ = nullptr;
+    }
+    if (pid_ > 0) {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_ = -1;
+    }
+    return status_;
+}

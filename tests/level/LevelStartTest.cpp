@@ -155,7 +155,7 @@ TEST_P(TimeDisplayOf, TruncatesTowardZero) {
 INSTANTIATE_TEST_SUITE_P(Values, TimeDisplayOf,
                          ::testing::Values(DisplayCase{199.9f, "03:19"}, DisplayCase{600.0f, "10:00"},
                                            DisplayCase{599.98f, "09:59"}, DisplayCase{-0.5f, "00:00"},
-                                           DisplayCase{9.99f, "00:09"}, DisplayCase{-65.2f, "0-1:0-5"}),
+                                           DisplayCase{9.99f, "00:09"}, DisplayCase{-65.2f, "00:00"}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(LevelWorld, TargetDisplayShowsANegativeCountWithItsSign) {
