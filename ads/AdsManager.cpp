@@ -86,6 +86,36 @@ void AdsManager::hideSlot(BannerView* slot, const char* op) {
 
 // Nothing fills the generic slot, so this only ever logs that it is empty.
 void AdsManager::showBanner() { showSlot(bannerView, "showBanner"); }
+void AdsManager::menuLayout() {
+    showBannerTopLeft();
+    showBannerTopRight();
+    showBannerMediums();
+    showBannerBottomRight();
+    hideBannerbottomCentre();
+    hideBannerbottomLeft();
+    hideBannertopCentre();
+}
+
+void AdsManager::selectionLayout() {
+    showBannerTopLeft();
+    showBannerTopRight();
+    showBannerBottomRight();
+    showBannerBottomLeft();
+    hideBannerbottomCentre();
+    hideBannertopCentre();
+    hideBannerMedium();
+}
+
+void AdsManager::inLevelLayout() {
+    hideBannerbottomCentre();
+    hideBannerbottomLeft();
+    hideBannerbottomRight();
+    hideBannertopCentre();
+    hideBannerMedium();
+    hideBannertopLeft();
+    showBannerTopRight();
+}
+
 void AdsManager::showBannerTopLeft() { showSlot(bannerViewtopLeft, "showBannerTopLeft"); }
 void AdsManager::showBannerTopRight() { showSlot(bannerViewtopRight, "showBannerTopRight"); }
 void AdsManager::showBannerTopCenter() { showSlot(bannerViewtopCentre, "showBannerTopCenter"); }

@@ -58,6 +58,11 @@ public:
     void hideBannerbottomCentre();
     void hideBannerMedium();
 
+    // The named banner layouts that callers apply, each the same fixed sequence of calls.
+    void menuLayout();       // top-left, top-right, medium, bottom-right shown; bottom-centre, bottom-left, top-centre hidden
+    void selectionLayout();  // top-left, top-right, bottom-right, bottom-left shown; bottom-centre, top-centre, medium hidden
+    void inLevelLayout();    // all hidden but top-right
+
     void initAdmobInterstitial(std::string interstitialID);
     void ShowInterstitail();
     void showAdmob();

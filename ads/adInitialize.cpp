@@ -24,15 +24,7 @@ void adInitialize::awake() {
 }
 
 void adInitialize::showAdmobBanner() {
-    AdsManager::withInstance("adInitialize.showAdmobBanner", [](AdsManager& ads) {
-        ads.showBannerTopLeft();
-        ads.showBannerTopRight();
-        ads.showBannerMediums();
-        ads.showBannerBottomRight();
-        ads.hideBannerbottomCentre();
-        ads.hideBannerbottomLeft();
-        ads.hideBannertopCentre();
-    });
+    AdsManager::withInstance("adInitialize.showAdmobBanner", [](AdsManager& ads) { ads.menuLayout(); });
 }
 
 void adInitialize::hideAdmobBanner() {

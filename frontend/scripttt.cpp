@@ -61,28 +61,12 @@ void scripttt::openFirstPanel() {
         setActive(mainmenu, false);
         setActive(levelGO, true);
         prefs().setInt("nextlvl", kLevelPanelOpened);
-        AdsManager::withInstance("main menu selection layout", [](AdsManager& ads) {
-            ads.showBannerTopLeft();
-            ads.showBannerTopRight();
-            ads.showBannerBottomRight();
-            ads.showBannerBottomLeft();
-            ads.hideBannerbottomCentre();
-            ads.hideBannertopCentre();
-            ads.hideBannerMedium();
-        });
+        AdsManager::withInstance("main menu selection layout", [](AdsManager& ads) { ads.selectionLayout(); });
         return;
     }
     setActive(mainmenu, true);
     setActive(levelGO, false);
-    AdsManager::withInstance("main menu layout", [](AdsManager& ads) {
-        ads.showBannerTopLeft();
-        ads.showBannerTopRight();
-        ads.showBannerMediums();
-        ads.showBannerBottomRight();
-        ads.hideBannerbottomCentre();
-        ads.hideBannerbottomLeft();
-        ads.hideBannertopCentre();
-    });
+    AdsManager::withInstance("main menu layout", [](AdsManager& ads) { ads.menuLayout(); });
 }
 
 // The phone's back button: one press opens the quit confirmation, the next closes it. The

@@ -198,27 +198,13 @@ void GUIManager::activateVehicleControls() {
 }
 
 void GUIManager::setInLevelBanners() {
-    AdsManager::withInstance("GUIManager in-level banner layout", [](AdsManager& ads) {
-        ads.hideBannerbottomCentre();
-        ads.hideBannerbottomLeft();
-        ads.hideBannerbottomRight();
-        ads.hideBannertopCentre();
-        ads.hideBannerMedium();
-        ads.hideBannertopLeft();
-        ads.showBannerTopRight();
-    });
+    AdsManager::withInstance("GUIManager in-level banner layout", [](AdsManager& ads) { ads.inLevelLayout(); });
 }
 
 void GUIManager::setMenuLayoutWithAd() {
     AdsManager::withInstance("GUIManager full-screen ad and menu banner layout", [](AdsManager& ads) {
         ads.ShowAdmobVideoNet();
-        ads.showBannerTopLeft();
-        ads.showBannerTopRight();
-        ads.showBannerMediums();
-        ads.showBannerBottomRight();
-        ads.hideBannerbottomCentre();
-        ads.hideBannerbottomLeft();
-        ads.hideBannertopCentre();
+        ads.menuLayout();
     });
 }
 
