@@ -8,12 +8,14 @@
 #include "platform/core/EngineComponents.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
 #include "player/PlayerComponents.h"
 #include "wildlife/WildlifeComponents.h"
 
 void registerAllComponents() {
     registerEngineComponents();
     registerPhysicsComponents();
+    registerRenderComponents();
     registerAnimComponents();
     registerAudioComponents();
     registerKitComponents();

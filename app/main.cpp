@@ -1,5 +1,5 @@
 // kestravel: the game. Headless runs (and the automation driver) need no display; a windowed
-// run opens an SDL2 window.
+// run (also driven) opens an SDL2 window.
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +8,7 @@
 #include "app/Driver.h"
 #include "app/GameComponents.h"
 #include "app/Options.h"
+#include "app/WindowedGame.h"
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 
@@ -65,13 +66,10 @@ int main(int argc, char** argv) {
         std::cerr << "kestravel: no display found (DISPLAY is not set); to run without a window: kestravel --headless\n";
         return 2;
     }
-    if (!o.headless) {
-        std::cerr << "kestravel: the windowed game is not available yet; to run it now: kestravel --headless\n";
-        return 2;
-    }
 
     registerAllComponents();
     WorldOptions wo;
+    wo.windowed = !o.headless;
     wo.frameTime = o.frameTime;
     wo.scenesDir = findScenes(o, argv[0]);
     int status = 0;
@@ -79,7 +77,9 @@ int main(int argc, char** argv) {
         wo.prefs = Prefs::openFile(dataDirectory(o.dataDir) / "prefs.db");
         World world(std::move(wo));
         world.loadScene(0);
-        if (o.drive) {
+        if (!o.headless) {
+            status = runWindowed(world, o);
+        } else if (o.drive) {
             Log::setEcho(false);  // answers own stdout; the log is read with the "log" command
             Driver driver(world);
             driver.run(std::cin, std::cout);

@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include "platform/core/World.h"
+#include "platform/ui/Button.h"
 
 Input& Input::current() { return World::current().service<Input>(); }
 
@@ -10,6 +11,14 @@ void Input::queuePointer(float x, float y, bool down) {
     pointerX_ = x;
     pointerY_ = y;
     pointerDown_ = down;
+}
+
+void Input::queueAction(std::function<void()> action) { actions_.push_back(std::move(action)); }
+
+void Input::queuePress(Button& button) {
+    actions_.push_back([target = Ref<Button>(&button)] {
+        if (Button* b = target.get()) b->press();
+    });
 }
 
 void Input::beginFrame() {
@@ -30,4 +39,8 @@ void Input::beginFrame() {
         if (e.action == Action::Tap) releaseNextFrame_.push_back(e.key);
     }
     queue_.clear();
+    // Taken first: an action that queues another one (a press that opens a panel) waits a frame.
+    auto actions = std::move(actions_);
+    actions_.clear();
+    for (auto& action : actions) action();
 }

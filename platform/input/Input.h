@@ -1,9 +1,12 @@
 // Keys and pointer for the current frame. Events queued between frames (by the window or the
 // automation driver) are applied in the input step of the next frame.
 #pragma once
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+class Button;
 
 class Input {
 public:
@@ -15,6 +18,12 @@ public:
     enum class Action { Down, Up, Tap };
     void queueKey(const std::string& key, Action action);
     void queuePointer(float x, float y, bool down);
+    // A player's action on an on-screen control (a click, an edit), run in the next input step
+    // after the key states, in the order queued.
+    void queueAction(std::function<void()> action);
+    // A click on a button, run through Button::press() in the next input step; a button destroyed
+    // meanwhile is skipped.
+    void queuePress(Button& button);
 
     bool keyDown(const std::string& key) const { return down_.count(key) > 0; }
     bool keyUp(const std::string& key) const { return up_.count(key) > 0; }
@@ -31,6 +40,7 @@ private:
         Action action;
     };
     std::vector<Event> queue_;
+    std::vector<std::function<void()>> actions_;
     std::vector<std::string> releaseNextFrame_;  // the up half of a tap
     std::set<std::string> down_, up_, held_;
     float pointerX_ = 0, pointerY_ = 0;

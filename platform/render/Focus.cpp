@@ -1,0 +1,17 @@
+#include "platform/render/Focus.h"
+
+void Focus::setFocused(bool focused) {
+    const bool was = suspended();
+    focused_ = focused;
+    changed(was);
+}
+
+void Focus::setMinimised(bool minimised) {
+    const bool was = suspended();
+    minimised_ = minimised;
+    changed(was);
+}
+
+void Focus::changed(bool wasSuspended) {
+    if (suspended() != wasSuspended && onChange_) onChange_(suspended());
+}

@@ -1,0 +1,30 @@
+// A window's real-time frame loop, one turn at a time: the window's events, then one frame
+// with the real time measured since the last one, unless the window is unfocused or minimised.
+// While held no frame runs and the sound goes quiet; when the window comes back, the next frame
+// takes the nominal frame time, so nothing of the held time reaches the game.
+#pragma once
+#include "platform/render/Focus.h"
+#include "platform/render/FramePacer.h"
+
+class RenderSystem;
+class Window;
+class World;
+
+class FrameLoop {
+public:
+    FrameLoop(World& world, Window& window, RenderSystem& render, double frameSeconds);
+
+    // True when a frame ran. A held turn waits up to `heldWaitMilliseconds` for an event; a
+    // frame is followed by the wait that keeps the nominal rate.
+    bool turn(int heldWaitMilliseconds = 100);
+    bool held() const { return focus_.suspended(); }
+
+private:
+    void hold(bool held);
+
+    World& world_;
+    Window& window_;
+    RenderSystem& render_;
+    Focus focus_;
+    FramePacer pacer_;
+};

@@ -1,0 +1,54 @@
+#include "platform/render/GuiFonts.h"
+
+#include <filesystem>
+#include <vector>
+
+#include <imgui.h>
+
+#include "platform/app/Log.h"
+#include "platform/render/UiLayout.h"
+
+namespace {
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct LoadedFonts {
+    std::vector<int> sizes;  // ascending
+    std::vector<ImFont*> fonts;
+};
+LoadedFonts g_fonts;
+
+}  // namespace
+
+void loadGuiFonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    g_fonts = {};
+    std::error_code ec;
+    if (std::filesystem::exists(kFontFile, ec)) {
+        for (int size : {kBodyFontPixels, 36, 72}) {
+            if (ImFont* font = io.Fonts->AddFontFromFileTTF(kFontFile, float(size))) {
+                g_fonts.sizes.push_back(size);
+                g_fonts.fonts.push_back(font);
+            }
+        }
+    }
+    if (g_fonts.fonts.empty()) {
+        Log::warn(std::string("gui: ") + kFontFile + " not found; using the built-in font");
+        ImFontConfig config;
+        config.SizePixels = 13.0f;
+        g_fonts.fonts.push_back(io.Fonts->AddFontDefault(&config));
+        g_fonts.sizes.push_back(13);
+    }
+    io.FontDefault = g_fonts.fonts.front();
+}
+
+void pushFontSize(int pixels) {
+    const FontPick pick = pickFont(pixels, g_fonts.sizes);
+    ImGui::PushFont(pick.index < g_fonts.fonts.size() ? g_fonts.fonts[pick.index] : nullptr);
+    ImGui::SetWindowFontScale(pick.scale);
+}
+
+void popFontSize() {
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+}

@@ -1,0 +1,11 @@
+#include "platform/render/RenderComponents.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+
+void registerRenderComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("Camera")) return;
+    r.add<Camera>("Camera");
+    r.add<MeshRenderer>("MeshRenderer");
+}

@@ -1,0 +1,104 @@
+// The window's on-screen layer as plain decisions, apart from Dear ImGui so that tests check
+// them headless: which objects become panels and what each lists, where a banner sits, which
+// house ad fills it, which full-screen ad is up, how long a video has played, which font size
+// draws a label.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/ads/AdPosition.h"
+#include "platform/ads/AdSize.h"
+#include "platform/core/Ref.h"
+#include "platform/gui/Gui.h"
+
+class AdNetworks;
+class Button;
+class InputField;
+class World;
+
+struct UiControl {
+    enum class Kind { Label, Button, InputField };
+    Kind kind = Kind::Label;
+    std::string path;  // the control's object, unique: what the GUI identifies it by
+    std::string text;  // a label's text, a button's caption, a field's text
+    int fontSize = 0;  // labels only
+    bool enabled = true;  // buttons only: enabled and interactable
+    int characterLimit = 0;  // fields only
+    // Placed on the line of the control before it: both stand at the same canvas height, as the
+    // buttons of one row of a grid do.
+    bool sameRow = false;
+    Ref<Button> button;
+    Ref<InputField> field;
+};
+
+struct UiPanel {
+    std::string title;  // the object's name
+    std::string path;
+    // Where the scene put it: the mean canvas position of its controls, in pixels from the
+    // screen's centre with +y up (as scene files place canvas objects).
+    glm::vec2 anchor{0.0f};
+    // Whether any control has a canvas position; a bare group of controls without one (a HUD
+    // row) is kept out of the middle of the view.
+    bool laidOut = false;
+    bool backdrop = false;  // the panel object has an Image: a screen of its own
+    std::vector<UiControl> controls;
+};
+
+// Every active object with active labels, buttons or input fields among its children is one
+// panel, in scene order. A child with a button is a button (captioned by the button's label,
+// else its own Text, else its name); else one with an input field is a field; else one with a
+// Text is a label.
+std::vector<UiPanel> uiPanels(const World& world);
+// Where a panel of this size wants to stand on a screen with the origin at the top left:
+// centred on its anchor when laid out or a backdrop panel, else at the bottom centre, above a
+// bottom banner.
+GuiRect wantedPlace(const UiPanel& panel, glm::vec2 size, int screenWidth, int screenHeight);
+
+// Panel rectangles moved apart: each in turn keeps the place it wants (kept on the screen)
+// unless it overlaps one placed before it; then it takes the nearest free place beside, above
+// or below one of those that fits on the screen, or, when none does, the place it wanted.
+std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int screenWidth, int screenHeight);
+
+// A banner's rectangle on a screen with the origin at the top left: Top and Bottom centred.
+GuiRect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHeight);
+
+// The maker's other games, which the simulated networks advertise.
+struct HouseAd {
+    const char* title;
+    const char* tagline;
+    GuiColor background;
+    GuiColor accent;
+};
+const HouseAd& houseAd(std::size_t index);  // by turn: any index is valid
+std::size_t houseAdCount();
+
+enum class FullScreenAd { None, Interstitial, Video };
+FullScreenAd fullScreenAd(AdNetworks& ads);
+
+// The real seconds a video has been on screen. It is due to finish exactly once, after
+// kSeconds; a new show starts the count again.
+class VideoWatch {
+public:
+    static constexpr double kSeconds = 5.0;
+    // Called once a frame; true on the frame the video has been watched to its end.
+    bool update(bool showing, double realTime);
+    double fraction() const;  // 0 to 1
+    double remaining() const;
+
+private:
+    std::optional<double> start_;
+    double elapsed_ = 0;
+    bool finished_ = false;
+};
+
+// Which of the loaded font sizes (ascending) draws a label of `pixels`, and at what scale: the
+// smallest size not below it, scaled down, so text stays sharp; else the largest, scaled up.
+struct FontPick {
+    std::size_t index = 0;
+    float scale = 1.0f;
+};
+FontPick pickFont(int pixels, const std::vector<int>& sizes);

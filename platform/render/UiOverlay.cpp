@@ -1,0 +1,210 @@
+#include "platform/render/UiOverlay.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "platform/ads/AdNetworks.h"
+#include "platform/core/World.h"
+#include "platform/gui/Gui.h"
+#include "platform/input/Input.h"
+#include "platform/render/GuiFonts.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+
+namespace {
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus;
+constexpr ImGuiWindowFlags kBannerFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
+                                          ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+constexpr ImGuiWindowFlags kFullScreenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
+constexpr float kButtonWidth = 220.0f;
+constexpr float kGridButtonWidth = 64.0f;
+constexpr std::size_t kFieldBytes = 256;
+
+ImVec4 imColor(const GuiColor& c) { return ImVec4(c.r, c.g, c.b, c.a); }
+ImU32 packed(const GuiColor& c) { return ImGui::GetColorU32(imColor(c)); }
+
+// Banners and the full-screen ad stay above the panels, whichever was clicked last.
+void keepInFront() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow()); }
+
+void drawLabel(const UiControl& c) {
+    pushFontSize(c.fontSize);
+    ImGui::TextUnformatted(c.text.c_str());
+    popFontSize();
+}
+
+void drawButton(World& world, const UiControl& c, bool inGrid, bool playerActions) {
+    const float width = std::max(inGrid ? kGridButtonWidth : kButtonWidth, ImGui::CalcTextSize(c.text.c_str()).x + 24.0f);
+    ImGui::BeginDisabled(!c.enabled);
+    const bool clicked = ImGui::Button((c.text + "##" + c.path).c_str(), ImVec2(width, 0));
+    ImGui::EndDisabled();
+    if (clicked && playerActions)
+        if (Button* button = c.button.get()) world.service<Input>().queuePress(*button);
+}
+
+void drawField(World& world, const UiControl& c, bool playerActions) {
+    std::array<char, kFieldBytes> buffer{};
+    std::strncpy(buffer.data(), c.text.c_str(), buffer.size() - 1);
+    // A limit in bytes never lets more characters through than the field's own limit allows.
+    const std::size_t bytes = c.characterLimit > 0 ? std::min<std::size_t>(std::size_t(c.characterLimit) + 1, buffer.size()) : buffer.size();
+    ImGui::SetNextItemWidth(kButtonWidth);
+    const ImGuiInputTextFlags flags = playerActions ? 0 : ImGuiInputTextFlags_ReadOnly;
+    if (ImGui::InputText(("##" + c.path).c_str(), buffer.data(), bytes, flags) && playerActions) {
+        world.service<Input>().queueAction([field = c.field, typed = std::string(buffer.data())] {
+            if (InputField* f = field.get()) f->type(typed);
+        });
+    }
+}
+
+void drawHouseAd(const HouseAd& ad, const ImVec2& at, const ImVec2& size, bool large) {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), packed(ad.background));
+    draw->AddRect(at, ImVec2(at.x + size.x, at.y + size.y), packed(ad.accent), 0.0f, 0, 2.0f);
+    const float pad = large ? 16.0f : 8.0f;
+    ImGui::SetCursorScreenPos(ImVec2(at.x + pad, at.y + pad * 0.6f));
+    ImGui::PushStyleColor(ImGuiCol_Text, imColor(ad.accent));
+    pushFontSize(large ? 30 : 18);
+    ImGui::TextUnformatted(ad.title);
+    popFontSize();
+    ImGui::PopStyleColor();
+    ImGui::SetCursorScreenPos(ImVec2(at.x + pad, ImGui::GetCursorScreenPos().y));
+    pushFontSize(large ? 18 : 13);
+    ImGui::PushTextWrapPos(at.x + size.x - pad);
+    ImGui::TextWrapped("%s", ad.tagline);
+    ImGui::PopTextWrapPos();
+    popFontSize();
+    // The "Ad" badge every network puts in a corner.
+    pushFontSize(13);
+    const ImVec2 text = ImGui::CalcTextSize("Ad");
+    const ImVec2 badge(at.x + size.x - text.x - 10.0f, at.y + 3.0f);
+    draw->AddRectFilled(badge, ImVec2(badge.x + text.x + 6.0f, badge.y + text.y + 2.0f), IM_COL32(250, 200, 40, 255), 2.0f);
+    ImGui::SetCursorScreenPos(ImVec2(badge.x + 3.0f, badge.y + 1.0f));
+    ImGui::TextColored(ImVec4(0.12f, 0.12f, 0.12f, 1.0f), "Ad");
+    popFontSize();
+    if (large) {
+        const ImVec2 cta(at.x + pad, at.y + size.y - 44.0f);
+        const ImVec2 label = ImGui::CalcTextSize("Play now");
+        draw->AddRectFilled(cta, ImVec2(cta.x + label.x + 32.0f, cta.y + 32.0f), packed(ad.accent), 6.0f);
+        ImGui::SetCursorScreenPos(ImVec2(cta.x + 16.0f, cta.y + (32.0f - label.y) * 0.5f));
+        ImGui::TextColored(imColor(ad.background), "Play now");
+    }
+}
+
+}  // namespace
+
+void UiOverlay::drawControls(World& world) {
+    const Gui& gui = world.service<Gui>();
+    const std::vector<UiPanel> panels = uiPanels(world);
+    std::vector<GuiRect> wanted;
+    for (const UiPanel& panel : panels)
+        wanted.push_back(wantedPlace(panel, panelSizes_[panel.path], gui.screenWidth(), gui.screenHeight()));
+    const std::vector<GuiRect> places = arrangePanels(wanted, gui.screenWidth(), gui.screenHeight());
+    // Only the panels on screen now keep a size: a panel that comes back is measured afresh.
+    std::map<std::string, glm::vec2> shown;
+    for (std::size_t i = 0; i < panels.size(); ++i) shown[panels[i].path] = drawPanel(world, panels[i], places[i]);
+    panelSizes_ = std::move(shown);
+    drawBanners(world);
+}
+
+glm::vec2 UiOverlay::drawPanel(World& world, const UiPanel& panel, const GuiRect& place) {
+    ImGui::SetNextWindowPos(ImVec2(place.x, place.y));
+    const bool open = ImGui::Begin((panel.title + "###" + panel.path).c_str(), nullptr, kPanelFlags);
+    const glm::vec2 size(ImGui::GetWindowSize().x, ImGui::GetWindowSize().y);
+    if (open) {
+        for (std::size_t i = 0; i < panel.controls.size(); ++i) {
+            const UiControl& c = panel.controls[i];
+            const bool inGrid = c.sameRow || (i + 1 < panel.controls.size() && panel.controls[i + 1].sameRow);
+            if (c.sameRow) ImGui::SameLine();
+            switch (c.kind) {
+            case UiControl::Kind::Label: drawLabel(c); break;
+            case UiControl::Kind::Button: drawButton(world, c, inGrid, playerActions_); break;
+            case UiControl::Kind::InputField: drawField(world, c, playerActions_); break;
+            }
+        }
+    }
+    ImGui::End();
+    return size;
+}
+
+void UiOverlay::drawBanners(World& world) {
+    AdNetworks* ads = world.findService<AdNetworks>();
+    if (!ads) return;
+    const Gui& gui = world.service<Gui>();
+    const std::vector<BannerView*> banners = ads->banners();
+    for (std::size_t i = 0; i < banners.size(); ++i) {
+        const BannerView& banner = *banners[i];
+        if (!banner.isVisible() || !banner.isLoaded()) continue;
+        const GuiRect r = bannerRect(banner.position(), banner.size(), gui.screenWidth(), gui.screenHeight());
+        ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
+        ImGui::SetNextWindowSize(ImVec2(r.width, r.height));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        ImGui::Begin(("##banner-" + std::to_string(i)).c_str(), nullptr, kBannerFlags);
+        ImGui::PopStyleVar(2);
+        keepInFront();
+        drawHouseAd(houseAd(i), ImVec2(r.x, r.y), ImVec2(r.width, r.height), banner.size() == AdSize::MediumRectangle);
+        ImGui::End();
+    }
+}
+
+void UiOverlay::drawFullScreenAd(World& world) {
+    AdNetworks* ads = world.findService<AdNetworks>();
+    const FullScreenAd kind = ads ? fullScreenAd(*ads) : FullScreenAd::None;
+    if (kind != shown_ && kind != FullScreenAd::None) ++adTurn_;
+    shown_ = kind;
+    const bool watched = video_.update(kind == FullScreenAd::Video, world.clock().realTime);
+    if (kind == FullScreenAd::None) return;
+
+    Input& input = world.service<Input>();
+    if (watched && playerActions_)
+        input.queueAction([ads] {
+            if (ads->rewardBasedVideo().isShowing() || ads->videoNet().isShowing()) ads->finishVideo();
+        });
+
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 at = viewport->Pos, size = viewport->Size;
+    const HouseAd& ad = houseAd(adTurn_);
+    ImGui::SetNextWindowPos(at);
+    ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, kind == FullScreenAd::Video ? ImVec4(0.04f, 0.04f, 0.05f, 1.0f) : imColor(ad.background));
+    ImGui::Begin("##full-screen-ad", nullptr, kFullScreenFlags);
+    ImGui::PopStyleColor();
+    keepInFront();
+
+    const float margin = 40.0f;
+    const bool video = kind == FullScreenAd::Video;
+    const ImVec2 card(std::min(size.x - 2 * margin, 720.0f), std::min(size.y - 2 * margin, 300.0f));
+    const ImVec2 cardAt(at.x + (size.x - card.x) * 0.5f, at.y + (size.y - card.y) * 0.5f - (video ? 40.0f : 0.0f));
+    drawHouseAd(ad, cardAt, card, true);
+
+    if (video) {
+        char caption[32];
+        std::snprintf(caption, sizeof caption, "%.0f s", std::ceil(video_.remaining()));
+        ImGui::SetCursorScreenPos(ImVec2(cardAt.x, cardAt.y + card.y + 16.0f));
+        ImGui::TextUnformatted("Watch to the end for your reward");
+        ImGui::SetCursorScreenPos(ImVec2(cardAt.x, ImGui::GetCursorScreenPos().y + 4.0f));
+        ImGui::ProgressBar(float(video_.fraction()), ImVec2(card.x, 24.0f), caption);
+        ImGui::SetCursorScreenPos(ImVec2(at.x + size.x - 140.0f, at.y + 20.0f));
+        if (ImGui::Button("Skip", ImVec2(110, 36)) && playerActions_)
+            input.queueAction([ads] {
+                if (ads->rewardBasedVideo().isShowing() || ads->videoNet().isShowing()) ads->skipVideo();
+            });
+    } else {
+        ImGui::SetCursorScreenPos(ImVec2(at.x + size.x - 140.0f, at.y + 20.0f));
+        if (ImGui::Button("Close", ImVec2(110, 36)) && playerActions_)
+            input.queueAction([ads] {
+                if (ads->fullScreenShowing()) ads->closeFullScreen();
+            });
+    }
+    ImGui::End();
+}

@@ -1,0 +1,36 @@
+// The window's on-screen layer, drawn with Dear ImGui: the retained controls as one window per
+// panel (UiLayout decides what each lists), the visible banners in their slots as house ads,
+// and a full-screen ad over everything: an interstitial with a Close button, a rewarded video
+// with a progress bar and a Skip button that is watched to its end after VideoWatch::kSeconds.
+// The player's clicks and edits are queued to the next frame's input step.
+#pragma once
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "platform/render/UiLayout.h"
+
+class World;
+
+class UiOverlay {
+public:
+    // Without player actions (a driven run), the overlay only shows: nothing is queued and a
+    // video is never finished by the clock, so a script runs as it does headless.
+    explicit UiOverlay(bool playerActions) : playerActions_(playerActions) {}
+
+    // Before the onGUI pass: panels and banners.
+    void drawControls(World& world);
+    // After it, on top: the full-screen ad, if one is up.
+    void drawFullScreenAd(World& world);
+
+private:
+    glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place);  // its size
+    void drawBanners(World& world);
+
+    bool playerActions_;
+    VideoWatch video_;
+    FullScreenAd shown_ = FullScreenAd::None;
+    std::size_t adTurn_ = 0;  // which house ad the next full-screen ad shows
+    // Each panel's size when last drawn, by path: what arranging them apart goes by.
+    std::map<std::string, glm::vec2> panelSizes_;
+};

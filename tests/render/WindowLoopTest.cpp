@@ -1,0 +1,162 @@
+// The window's own event pump and frame loop, in this process: keys reach Input under the
+// game's names, closing the window quits, and an unfocused or minimised window holds the game
+// (no frame, no time, quiet sound) until it comes back. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/audio/Audio.h"
+#include "platform/gui/Gui.h"
+#include "platform/input/Input.h"
+#include "platform/render/FrameLoop.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "tests/render/RenderTestWorld.h"
+
+namespace {
+
+class VolumeLog : public AudioDevice {
+public:
+    explicit VolumeLog(std::vector<float>& volumes) : volumes_(volumes) {}
+    void setMasterVolume(float volume) override { volumes_.push_back(volume); }
+
+private:
+    std::vector<float>& volumes_;
+};
+
+class WindowLoop : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // X11, D-Bus and Mesa keep memory past the window's life and unload the drivers a leak
+        // report would name; what a window holds of ours is leak-checked by the headless tests.
+        __lsan_disable();
+#endif
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display: run under xvfb-run to open a window";
+        std::string error;
+        WindowConfig config;
+        config.width = 320;
+        config.height = 240;
+        config.vsync = false;
+        window = Window::open(config, error);
+        ASSERT_TRUE(window) << error;
+        render = &world.service<RenderSystem>();
+        ASSERT_TRUE(render->attach(*window, true, error)) << error;
+        world.service<AudioSystem>().setDevice(std::make_unique<VolumeLog>(volumes));
+        loop = std::make_unique<FrameLoop>(world, *window, *render, kFrame);
+        // The window's own first events (shown, exposed) come and go before a test pushes its own.
+        for (int i = 0; i < 5; ++i) loop->turn(1);
+    }
+    void TearDown() override {
+        loop.reset();
+        if (render) render->detach();
+        window.reset();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+
+    void pushWindowEvent(Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        SDL_PushEvent(&e);
+    }
+    void pushKey(SDL_Keycode key, bool down, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    World world{renderWorldOptions()};
+    std::unique_ptr<Window> window;
+    RenderSystem* render = nullptr;
+    std::unique_ptr<FrameLoop> loop;
+    std::vector<float> volumes;
+};
+
+TEST_F(WindowLoop, AnUnfocusedWindowHoldsTheGameUntilFocusReturns) {
+    world.service<AudioSystem>().setMasterVolume(0.8f);
+    volumes.clear();
+    const int64_t frame = world.clock().frame;
+    const double time = world.clock().time, realTime = world.clock().realTime;
+
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_TRUE(loop->held());
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_EQ(world.clock().frame, frame) << "no frame runs while unfocused";
+    EXPECT_EQ(world.clock().time, time);
+    EXPECT_EQ(world.clock().realTime, realTime);
+    EXPECT_EQ(volumes, (std::vector<float>{0.0f})) << "the sound goes quiet";
+    EXPECT_FLOAT_EQ(world.service<AudioSystem>().masterVolume(), 0.8f) << "the game's volume is not touched";
+
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(loop->turn(1));
+    EXPECT_EQ(world.clock().frame, frame + 1);
+    EXPECT_NEAR(world.clock().unscaledDeltaTime, kFrame, 1e-6) << "the held quarter second never reaches the game";
+    EXPECT_EQ(volumes, (std::vector<float>{0.0f, 0.8f}));
+}
+
+TEST_F(WindowLoop, AMinimisedWindowIsHeldToo) {
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    const int64_t frame = world.clock().frame;
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_EQ(world.clock().frame, frame);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_TRUE(loop->turn(1));
+    EXPECT_FALSE(loop->held());
+}
+
+TEST_F(WindowLoop, KeysReachInputByTheGamesNames) {
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_q, true);
+    pushKey(SDLK_F5, true);
+    ASSERT_TRUE(loop->turn(1));
+    Input& input = world.service<Input>();
+    EXPECT_TRUE(input.keyDown("Escape"));
+    EXPECT_TRUE(input.keyDown("Q"));
+    pushKey(SDLK_q, true, true);
+    pushKey(SDLK_ESCAPE, false);
+    ASSERT_TRUE(loop->turn(1));
+    EXPECT_FALSE(input.keyDown("Q")) << "a key held down repeats no press";
+    EXPECT_TRUE(input.keyHeld("Q"));
+    EXPECT_TRUE(input.keyUp("Escape"));
+
+    window->setPlayerInput(false);
+    pushKey(SDLK_z, true);
+    ASSERT_TRUE(loop->turn(1));
+    EXPECT_FALSE(input.keyDown("Z")) << "a driven window takes no keys";
+}
+
+TEST_F(WindowLoop, ClosingTheWindowQuits) {
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(WindowLoop, EveryFrameIsDrawnAtTheWindowsSize) {
+    ASSERT_TRUE(loop->turn(1));
+    const auto frame = render->lastFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width, 320);
+    EXPECT_EQ(frame->height, 240);
+    EXPECT_EQ(world.service<Gui>().screenWidth(), 320) << "onGUI code sees the window's size";
+}
+
+}  // namespace
