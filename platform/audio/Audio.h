@@ -19,6 +19,8 @@ public:
     virtual void pause(const AudioSource&) {}
     virtual void stop(const AudioSource&) {}
     virtual void setMasterVolume(float) {}
+    // Holds all output where it is (the window lost focus, the app went to the background).
+    virtual void setSuspended(bool) {}
 };
 
 class AudioSystem : public System {

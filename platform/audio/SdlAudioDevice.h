@@ -31,7 +31,7 @@ public:
     void setMasterVolume(float volume) override;
     // Silences the whole output and holds every source where it is, for a window that loses
     // focus or an app sent to the background; false resumes.
-    void setSuspended(bool suspended);
+    void setSuspended(bool suspended) override;
 
     // Stereo frames the callback has mixed so far, and the loudest sample of its last buffer:
     // what the device is putting out, for a level meter and for tests.

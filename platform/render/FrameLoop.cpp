@@ -23,10 +23,9 @@ bool FrameLoop::turn(int heldWaitMilliseconds) {
     return true;
 }
 
-// The device goes quiet; the game's own volume setting is left as it is.
+// Audio pauses where it is; the game's own volume setting is left as it is.
 void FrameLoop::hold(bool held) {
     Log::info(held ? "window: focus lost, the game is held" : "window: focus back, the game goes on");
-    AudioSystem& audio = world_.service<AudioSystem>();
-    audio.device().setMasterVolume(held ? 0.0f : audio.masterVolume());
+    world_.service<AudioSystem>().device().setSuspended(held);
     if (!held) pacer_.restart();
 }

@@ -23,13 +23,15 @@
 
 namespace {
 
-class VolumeLog : public AudioDevice {
+// What the game asked of the audio device.
+class DeviceLog : public AudioDevice {
 public:
-    explicit VolumeLog(std::vector<float>& volumes) : volumes_(volumes) {}
-    void setMasterVolume(float volume) override { volumes_.push_back(volume); }
+    explicit DeviceLog(std::vector<std::string>& calls) : calls_(calls) {}
+    void setMasterVolume(float volume) override { calls_.push_back("volume " + std::to_string(volume)); }
+    void setSuspended(bool suspended) override { calls_.push_back(suspended ? "suspend" : "resume"); }
 
 private:
-    std::vector<float>& volumes_;
+    std::vector<std::string>& calls_;
 };
 
 class WindowLoop : public ::testing::Test {
@@ -53,7 +55,7 @@ protected:
         ASSERT_TRUE(window) << error;
         render = &world.service<RenderSystem>();
         ASSERT_TRUE(render->attach(*window, true, error)) << error;
-        world.service<AudioSystem>().setDevice(std::make_unique<VolumeLog>(volumes));
+        world.service<AudioSystem>().setDevice(std::make_unique<DeviceLog>(deviceCalls));
         loop = std::make_unique<FrameLoop>(world, *window, *render, kFrame);
         // The window's own first events (shown, exposed) come and go before a test pushes its own.
         for (int i = 0; i < 5; ++i) loop->turn(1);
@@ -86,12 +88,12 @@ protected:
     std::unique_ptr<Window> window;
     RenderSystem* render = nullptr;
     std::unique_ptr<FrameLoop> loop;
-    std::vector<float> volumes;
+    std::vector<std::string> deviceCalls;
 };
 
 TEST_F(WindowLoop, AnUnfocusedWindowHoldsTheGameUntilFocusReturns) {
     world.service<AudioSystem>().setMasterVolume(0.8f);
-    volumes.clear();
+    deviceCalls.clear();
     const int64_t frame = world.clock().frame;
     const double time = world.clock().time, realTime = world.clock().realTime;
 
@@ -103,14 +105,14 @@ TEST_F(WindowLoop, AnUnfocusedWindowHoldsTheGameUntilFocusReturns) {
     EXPECT_EQ(world.clock().frame, frame) << "no frame runs while unfocused";
     EXPECT_EQ(world.clock().time, time);
     EXPECT_EQ(world.clock().realTime, realTime);
-    EXPECT_EQ(volumes, (std::vector<float>{0.0f})) << "the sound goes quiet";
+    EXPECT_EQ(deviceCalls, (std::vector<std::string>{"suspend"})) << "the sound pauses";
     EXPECT_FLOAT_EQ(world.service<AudioSystem>().masterVolume(), 0.8f) << "the game's volume is not touched";
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(loop->turn(1));
     EXPECT_EQ(world.clock().frame, frame + 1);
     EXPECT_NEAR(world.clock().unscaledDeltaTime, kFrame, 1e-6) << "the held quarter second never reaches the game";
-    EXPECT_EQ(volumes, (std::vector<float>{0.0f, 0.8f}));
+    EXPECT_EQ(deviceCalls, (std::vector<std::string>{"suspend", "resume"})) << "and resumes, its volume untouched";
 }
 
 TEST_F(WindowLoop, AMinimisedWindowIsHeldToo) {
