@@ -105,11 +105,20 @@ def level_group(level):
     return {"name": f"Level{level}Objects", "active": False, "children": children}
 
 
+def row(children, x, y, spacing=120):
+    """Places controls side by side on one line of the canvas (pixels from the screen's centre)."""
+    for i, child in enumerate(children):
+        child["position"] = [round(x + (i - (len(children) - 1) / 2) * spacing), y, 0]
+    return children
+
+
 def arrow(level):
     dx, dz = level_direction(level)
     return {"name": f"Arrow{level}", "active": False, "position": rounded([dx * 12, 2.5, dz * 12]),
             "rotation": [0, round(math.degrees(math.atan2(dx, dz)), 2), 0],
-            "components": [{"class": "Image", "fields": {"color": [1.0, 0.8, 0.1]}}]}
+            "scale": [0.6, 0.6, 3],
+            "components": [{"class": "Image", "fields": {"color": [1.0, 0.8, 0.1]}},
+                           {"class": "MeshRenderer", "fields": {"color": [1.0, 0.8, 0.1]}}]}
 
 
 def car_button(name, op, label):
@@ -140,7 +149,7 @@ def scene():
     }
     canvas = {"name": "Canvas", "children": [
         {"name": "GUI", "components": [{"class": "GUIManager", "fields": gui_fields}]},
-        {"name": "HUD", "children": [
+        {"name": "HUD", "children": row([
             car_button("Gas", "gasDown", "Gas"),
             car_button("Brake", "brakeDown", "Brake"),
             car_button("Right", "steerRight", "Right"),
@@ -148,8 +157,8 @@ def scene():
             gui_button("Pause", "OnPause", "Pause"),
             label("Time", "00:00"),
             label("Target", "0"),
-        ]},
-        {"name": "ChangeButton", "active": False, "components": [
+        ], 0, 320, 100)},
+        {"name": "ChangeButton", "active": False, "position": [0, -300, 0], "components": [
             {"class": "Buttonchange", "fields": {"caar": "/Car"}},
             {"class": "Button", "fields": {"label": "Get out / Get in", "onClick": [
                 {"target": "/Canvas/ChangeButton", "component": "Buttonchange", "op": "btnclick"}]}}]},
@@ -201,21 +210,21 @@ def scene():
             {"class": "LevelManager"}, {"class": "score"}, {"class": "ScoreManagernew"}]},
         {"name": "Ads", "components": [{"class": "hidebanner"}]},
         canvas,
-        {"name": "VehicleCanvas", "children": [
+        {"name": "VehicleCanvas", "children": row([
             car_button("SteerLeft", "steerLeft", "<"),
             car_button("SteerRight", "steerRight", ">"),
             car_button("Centre", "steerCentre", "|"),
-        ]},
-        {"name": "PedalCanvas", "children": [
+        ], -470, -300, 70)},
+        {"name": "PedalCanvas", "children": row([
             car_button("RaceGas", "gasDown", "Gas"),
             car_button("Brake", "brakeDown", "Brake"),
             car_button("Release", "pedalUp", "Release"),
-        ]},
-        {"name": "MiniCanvasTwo", "children": [button("Fire", "/GunPlayer", "Rifle", "fire", "Fire")]},
+        ], 450, -300, 100)},
+        {"name": "MiniCanvasTwo", "children": row([button("Fire", "/GunPlayer", "Rifle", "fire", "Fire")], 450, -200)},
         {"name": "CanvasThree", "children": [
             {"name": "Compass", "components": [{"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}}]}]},
-        {"name": "CanvasFour", "children": [
-            button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)]},
+        {"name": "CanvasFour", "children": row([
+            button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)], 450, -110)},
         {"name": "ModeSwitch", "components": [
             {"class": "Activedeactivecargun", "fields": {
                 "Gunplayer": "/GunPlayer",
@@ -239,9 +248,12 @@ def scene():
             {"class": "Car"}]},
         {"name": "GunPlayer", "active": False, "position": [3, 1.6, 0], "components": [{"class": "Rifle"}]},
         {"name": "Landscapes", "children": [
-            {"name": "JungleTerrain", "components": [{"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}}]},
-            {"name": "SnowTerrain", "active": False,
-             "components": [{"class": "Image", "fields": {"color": [0.95, 0.95, 1.0]}}]}]},
+            {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
+                {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},
+                {"class": "MeshRenderer", "fields": {"color": [0.22, 0.45, 0.18]}}]},
+            {"name": "SnowTerrain", "active": False, "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
+                {"class": "Image", "fields": {"color": [0.95, 0.95, 1.0]}},
+                {"class": "MeshRenderer", "fields": {"color": [0.92, 0.94, 0.98]}}]}]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
@@ -249,21 +261,22 @@ def scene():
     return {"objects": objects}
 
 
-def prefab(name, kind_parameter, hit_value, size):
+def prefab(name, kind_parameter, hit_value, size, color):
     return {"name": name, "tag": "wolf", "components": [
         {"class": "Movementpoints", "fields": {"speed": 3}},
         {"class": "Animator", "fields": {
             "parameters": {"wolf": 0, "stagdeer": 0, "rabbit": 0, "rinos": 0},
             "states": [{"name": "hit", "when": {"parameter": kind_parameter, "equals": hit_value}},
                        {"name": "walk"}]}},
-        {"class": "BoxCollider", "fields": {"size": size, "center": [0, size[1] / 2, 0]}}]}
+        {"class": "BoxCollider", "fields": {"size": size, "center": [0, size[1] / 2, 0]}},
+        {"class": "MeshRenderer", "fields": {"color": color}}]}
 
 
 PREFABS = {
-    "wolf": prefab("Wolf", "wolf", 4, [0.8, 1.0, 1.6]),
-    "stag": prefab("Stag", "stagdeer", 3, [1.0, 2.0, 2.0]),
-    "rabbit": prefab("Rabbit", "rabbit", 3, [0.5, 0.5, 0.7]),
-    "rhino": prefab("Rhino", "rinos", 3, [1.6, 1.8, 3.2]),
+    "wolf": prefab("Wolf", "wolf", 4, [0.8, 1.0, 1.6], [0.45, 0.42, 0.40]),
+    "stag": prefab("Stag", "stagdeer", 3, [1.0, 2.0, 2.0], [0.55, 0.35, 0.18]),
+    "rabbit": prefab("Rabbit", "rabbit", 3, [0.5, 0.5, 0.7], [0.85, 0.80, 0.70]),
+    "rhino": prefab("Rhino", "rinos", 3, [1.6, 1.8, 3.2], [0.35, 0.35, 0.38]),
 }
 
 

@@ -28,12 +28,18 @@ std::vector<BoxDraw> sceneBoxes(const World& world) {
     std::vector<BoxDraw> boxes;
     for (GameObject* object : world.allObjects()) {
         if (!object->activeInHierarchy()) continue;
+        bool hasCollider = false;
         for (const auto& component : object->components()) {
             const auto* box = dynamic_cast<const BoxCollider*>(component.get());
-            if (!box || !box->enabled() || box->isTrigger) continue;
+            if (!box) continue;
+            hasCollider = true;
+            if (!box->enabled() || box->isTrigger) continue;
             const glm::mat4 model = glm::scale(glm::translate(object->transform().localToWorld(), box->center), box->size);
             boxes.push_back({model, boxColor(*object)});
         }
+        // Scenery without a collider (a landscape, a guide arrow) is its transform's unit box.
+        if (const auto* mesh = object->getComponent<MeshRenderer>(); mesh && !hasCollider && mesh->enabled())
+            boxes.push_back({object->transform().localToWorld(), mesh->color});
     }
     return boxes;
 }
