@@ -18,7 +18,7 @@ protected:
         registerAllComponents();
         Log::setEcho(false);
         WorldOptions o;
-        o.scenesDir = KESTRAVEL_SOURCE_DIR "/tests/gameads/scenes";
+        o.scenesDir = KESTRAVEL_SOURCE_DIR "/tests/ads/scenes";
         return o;
     }
 

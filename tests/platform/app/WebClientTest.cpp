@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/app/Log.h"
-#include "tests/app/LocalServer.h"
+#include "tests/platform/app/LocalServer.h"
 
 using namespace std::chrono_literals;
 

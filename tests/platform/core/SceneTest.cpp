@@ -52,7 +52,7 @@ protected:
     }
     World world{[] {
         WorldOptions o;
-        o.scenesDir = KESTRAVEL_SOURCE_DIR "/tests/core/scenes";
+        o.scenesDir = KESTRAVEL_SOURCE_DIR "/tests/platform/core/scenes";
         return o;
     }()};
 };

@@ -7,7 +7,7 @@
 
 #include "platform/app/WebClient.h"
 #include "platform/core/World.h"
-#include "tests/app/LocalServer.h"
+#include "tests/platform/app/LocalServer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/prefs/PrefsTestSupport.h"
+#include "tests/platform/prefs/PrefsTestSupport.h"
 
 namespace {
 using namespace prefs_test;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/PhysicsTestSupport.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 using Event = PhysicsWorld::TriggerEvent;
 

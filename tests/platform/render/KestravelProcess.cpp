@@ -1,4 +1,4 @@
-#include "tests/render/KestravelProcess.h"
+#include "tests/platform/render/KestravelProcess.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

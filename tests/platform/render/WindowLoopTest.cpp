@@ -19,7 +19,7 @@
 #include "platform/render/FrameLoop.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "tests/render/RenderTestWorld.h"
+#include "tests/platform/render/RenderTestWorld.h"
 
 namespace {
 

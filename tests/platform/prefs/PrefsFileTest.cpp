@@ -2,7 +2,7 @@
 // never waits for the disk.
 #include <climits>
 
-#include "tests/prefs/PrefsTestSupport.h"
+#include "tests/platform/prefs/PrefsTestSupport.h"
 
 namespace {
 using namespace prefs_test;

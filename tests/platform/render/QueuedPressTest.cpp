@@ -5,7 +5,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
-#include "tests/render/RenderTestWorld.h"
+#include "tests/platform/render/RenderTestWorld.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/PhysicsTestSupport.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
 

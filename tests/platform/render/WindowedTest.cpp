@@ -9,8 +9,8 @@
 
 #include "platform/render/Png.h"
 #include "platform/render/SceneView.h"
-#include "tests/render/KestravelProcess.h"
-#include "tests/render/RenderTestWorld.h"
+#include "tests/platform/render/KestravelProcess.h"
+#include "tests/platform/render/RenderTestWorld.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneView.h"
-#include "tests/render/RenderTestWorld.h"
+#include "tests/platform/render/RenderTestWorld.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Where the data folder is: the flag, else the environment variable, else SDL's per-user folder.
-#include "tests/prefs/PrefsTestSupport.h"
+#include "tests/platform/prefs/PrefsTestSupport.h"
 
 namespace {
 using namespace prefs_test;

@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "tests/render/RenderTestWorld.h"
+#include "tests/platform/render/RenderTestWorld.h"
 
 namespace {
 

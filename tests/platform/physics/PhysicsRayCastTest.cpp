@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsConvert.h"
-#include "tests/physics/PhysicsTestSupport.h"
+#include "tests/platform/physics/PhysicsTestSupport.h"
 
 namespace {
 

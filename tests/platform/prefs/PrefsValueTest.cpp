@@ -1,7 +1,7 @@
 // What a key reads as: the same rules for the in-memory store and the file store.
 #include <climits>
 
-#include "tests/prefs/PrefsTestSupport.h"
+#include "tests/platform/prefs/PrefsTestSupport.h"
 
 namespace {
 using namespace prefs_test;

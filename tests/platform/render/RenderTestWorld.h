@@ -8,7 +8,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 
-inline const std::string kRenderScenes = KESTRAVEL_SOURCE_DIR "/tests/render/scenes";
+inline const std::string kRenderScenes = KESTRAVEL_SOURCE_DIR "/tests/platform/render/scenes";
 
 inline WorldOptions renderWorldOptions() {
     registerEngineComponents();

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <set>
 
-#include "tests/prefs/PrefsTestSupport.h"
+#include "tests/platform/prefs/PrefsTestSupport.h"
 
 namespace {
 using namespace prefs_test;
