@@ -7,7 +7,7 @@ const char* usage() {
     return "usage: kestravel [options]\n"
            "  --headless         run without a window, GPU or sound (servers, CI, automation)\n"
            "  --drive            read JSON-line commands on standard input, answer on standard output\n"
-           "  --frame-time S     real seconds per frame when headless (default 0.016667)\n"
+           "  --frame-time S     real seconds per frame (default 0.016667): fixed when headless, the pacing target in a window\n"
            "  --frames N         stop after N frames\n"
            "  --data-dir DIR     folder of the stored preferences (else $KESTRAVEL_DATA_DIR, else the user's data folder)\n"
            "  --scenes DIR       folder of the scene files (default: the installed scenes)\n"
