@@ -63,6 +63,10 @@ void GUIManager::applyLevelStart(int level) {
 
 void GUIManager::update() {
     if (!activeSelf(pauseObj)) timermain -= Time::deltaTime();
+    showCountdownAndTarget();
+}
+
+void GUIManager::showCountdownAndTarget() {
     targettext.with("GUIManager.targettext", [this](Text& t) { t.text = std::to_string(target); });
     // After the countdown runs out it goes on below zero until the level ends; the clock shows 00:00
     // rather than "00:0-2".
@@ -102,9 +106,12 @@ void GUIManager::levelfail() {
     timermain = 0;
 }
 
+// The movers call this after the controller's own update of the frame: the displays are
+// refreshed here too, so both show zero in the same frame.
 void GUIManager::Onstoptimer() {
     target = 0;
     timermain = 0;
+    showCountdownAndTarget();
 }
 
 void GUIManager::OnPause() {

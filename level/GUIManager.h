@@ -80,6 +80,7 @@ private:
     void activateVehicleControls();
     void setInLevelBanners();
     void setMenuLayoutWithAd();
+    void showCountdownAndTarget();
     Routine menuAdsAfterFrames(int frames);
 
     std::string timeString;

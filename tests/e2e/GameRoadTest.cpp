@@ -136,6 +136,11 @@ TEST(GameRoad, FailedLevelSkippedByARewardedVideoOpensLevelSelection) {
     ASSERT_NO_FATAL_FAILURE(stepToScene(d, "Level1", 200));
     d.send(cmd("step"));
     d.send(cmd("set", {{"path", "/Canvas/GUI"}, {"component", "GUIManager"}, {"field", "timermain"}, {"value", 0.5}}));
+    ASSERT_GE(d.stepUntil(cmd("get", {{"path", "/Canvas/GUI"}, {"component", "GUIManager"}, {"field", "target"}}),
+                          [](const Json& a) { return a["value"] == 0; }, 60),
+              0);
+    EXPECT_EQ(d.get("/Canvas/HUD/Target", "Text", "text"), "0") << "both displays drop to zero in the frame the time runs out";
+    EXPECT_EQ(d.get("/Canvas/HUD/Time", "Text", "text"), "00:00");
     ASSERT_NO_FATAL_FAILURE(stepUntilActive(d, "/Canvas/LevelFailedPanel", 300));
     EXPECT_EQ(d.get("/Canvas/HUD/Time", "Text", "text"), "00:00");
     EXPECT_EQ(d.pref("levels"), nullptr) << "failing writes nothing";
@@ -155,6 +160,7 @@ TEST(GameRoad, FailedLevelSkippedByARewardedVideoOpensLevelSelection) {
     d.send(cmd("step", {{"frames", 2}}));
     EXPECT_EQ(sceneName(d), "MAINMENU");
     EXPECT_TRUE(d.active("/Canvas/LevelPanel"));
+    EXPECT_EQ(d.send(cmd("scene"))["timeScale"], 1.0) << "the frozen level's time scale does not follow into the menu";
     d.send(cmd("step"));
     EXPECT_EQ(d.get("/Canvas/LevelPanel/Levels/Level2", "Button", "interactable"), true);
     const auto log = d.send(cmd("log"))["lines"];
