@@ -70,6 +70,18 @@ private:
 
 Json vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
+// An optional integer field within [min, max]; anything else is an error answer.
+int64_t intField(const Json& request, const char* field, int64_t fallback, int64_t min, int64_t max) {
+    if (!request.contains(field)) return fallback;
+    const Json& v = request[field];
+    if (!v.is_number_integer()) throw DriverError(std::string("field \"") + field + "\" must be an integer");
+    const int64_t n = v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : v.get<int64_t>();
+    if (n < min || n > max)
+        throw DriverError(std::string("field \"") + field + "\" must be between " + std::to_string(min) + " and " +
+                          std::to_string(max));
+    return n;
+}
+
 const std::vector<std::string> kCommands = {"hello", "scene", "load", "step", "until", "press", "key", "type",
                                             "object", "activate", "find", "get", "set", "call", "prefs.get",
                                             "prefs.set", "shoot", "ads.state", "ads.set", "ads.finish", "ads.skip",
@@ -77,14 +89,22 @@ const std::vector<std::string> kCommands = {"hello", "scene", "load", "step", "u
 
 }  // namespace
 
+// Answers are always valid UTF-8: bytes that are not (from a bad request line, a scene file or a
+// log line) are replaced rather than allowed to end the driver.
+static std::string answerText(const Json& answer) { return answer.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::string Driver::handleLine(const std::string& line) {
     Json request;
     try {
         request = Json::parse(line);
     } catch (const Json::parse_error& e) {
-        return Json{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}}.dump();
+        return answerText(Json{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}});
     }
-    return handle(request).dump();
+    try {
+        return answerText(handle(request));
+    } catch (const std::exception& e) {
+        return answerText(Json{{"ok", false}, {"error", std::string("internal error: ") + e.what()}});
+    }
 }
 
 Json Driver::handle(const Json& request) {
@@ -105,23 +125,23 @@ Json Driver::handle(const Json& request) {
             answer["time"] = w.clock().time;
             answer["timeScale"] = w.clock().timeScale;
         } else if (cmd == "load") {
-            const LoadMode mode = request.value("mode", std::string("now")) == "background" ? LoadMode::Background : LoadMode::Now;
+            const Json mode = request.value("mode", Json("now"));
+            if (mode != "now" && mode != "background") throw DriverError("mode must be \"now\" or \"background\"");
+            const LoadMode loadMode = mode == "background" ? LoadMode::Background : LoadMode::Now;
             bool ok;
             if (request.contains("index")) {
-                if (!request["index"].is_number_integer()) throw DriverError("field \"index\" must be an integer");
-                ok = w.loadScene(request["index"].get<int>(), mode);
+                ok = w.loadScene(static_cast<int>(intField(request, "index", 0, 0, INT32_MAX)), loadMode);
             } else {
-                ok = w.loadScene(requireString(request, "scene"), mode);
+                ok = w.loadScene(requireString(request, "scene"), loadMode);
             }
             if (!ok) throw DriverError("no such scene in the build list");
         } else if (cmd == "step") {
-            const int frames = request.value("frames", 1);
-            if (frames < 0) throw DriverError("frames must not be negative");
-            for (int i = 0; i < frames && !w.quitRequested(); ++i) w.step();
+            const int64_t frames = intField(request, "frames", 1, 0, 10'000'000);
+            for (int64_t i = 0; i < frames && !w.quitRequested(); ++i) w.step();
             answer["frame"] = w.clock().frame;
             answer["quit"] = w.quitRequested();
         } else if (cmd == "until") {
-            const int maxFrames = request.value("max_frames", 600);
+            const int64_t maxFrames = intField(request, "max_frames", 600, 0, 10'000'000);
             const Json expected = require(request, "equals");
             const std::string field = requireString(request, "field");
             auto matches = [&]() -> bool {
@@ -131,7 +151,7 @@ Json Driver::handle(const Json& request) {
                 if (!c) return false;
                 return readField(*c, field) == expected;
             };
-            int stepped = 0;
+            int64_t stepped = 0;
             bool met = matches();
             while (!met && stepped < maxFrames && !w.quitRequested()) {
                 w.step();
@@ -244,9 +264,11 @@ Json Driver::handle(const Json& request) {
         } else if (cmd == "ads.set") {
             AdNetworks& ads = w.service<AdNetworks>();
             const std::string network = requireString(request, "network");
+            if (request.contains("fill") && !request["fill"].is_boolean()) throw DriverError("field \"fill\" must be a boolean");
             if (request.contains("fill") && !ads.setFill(network, request["fill"].get<bool>()))
                 throw DriverError("unknown network " + network);
-            if (request.contains("load_frames") && !ads.setLoadFrames(network, request["load_frames"].get<int>()))
+            if (request.contains("load_frames") &&
+                !ads.setLoadFrames(network, static_cast<int>(intField(request, "load_frames", 0, 0, 1'000'000))))
                 throw DriverError("bad network or load_frames");
         } else if (cmd == "ads.finish" || cmd == "ads.skip" || cmd == "ads.close") {
             AdNetworks& ads = w.service<AdNetworks>();
@@ -254,7 +276,7 @@ Json Driver::handle(const Json& request) {
             if (!ended) throw DriverError("no full-screen ad or video is showing");
         } else if (cmd == "log") {
             const auto& lines = Log::lines();
-            const size_t since = request.value("since", 0);
+            const auto since = static_cast<size_t>(intField(request, "since", 0, 0, INT64_MAX));
             Json out = Json::array();
             for (size_t i = since; i < lines.size(); ++i) out.push_back(lines[i]);
             answer["lines"] = out;

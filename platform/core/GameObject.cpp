@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
@@ -22,20 +23,37 @@ void GameObject::setActive(bool active) {
 }
 
 // Wakes (first time) or enables every component below this object whose hierarchy state flips.
+// An awake or onEnable may switch the object back (or destroy it): the pass then stops, so
+// nothing of an inactive object is left running.
 void GameObject::hierarchyActivationChanged(bool nowActive) {
-    for (auto& c : components_) {
-        if (nowActive && !c->awoken_) {
-            c->awoken_ = true;
-            c->awake();
+    auto flipped = [&] { return destroyRequested_ || activeInHierarchy() != nowActive; };
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (nowActive && !c.awoken_) {
+            c.awoken_ = true;
+            c.awake();
+            if (flipped()) return;
         }
-        if (c->enabled_ && c->awoken_) world_.componentActivationChanged(*c, nowActive);
+        if (c.enabled_ && c.awoken_) world_.componentActivationChanged(c, nowActive);
+        if (flipped()) return;
     }
-    for (GameObject* child : std::vector<GameObject*>(children_))
-        if (child->activeSelf_) child->hierarchyActivationChanged(nowActive);
+    for (GameObject* child : std::vector<GameObject*>(children_)) {
+        if (child->activeSelf_ && child->parent_ == this) child->hierarchyActivationChanged(nowActive);
+        if (flipped()) return;
+    }
 }
 
 void GameObject::setParent(GameObject* parent) {
     if (parent == parent_) return;
+    if (destroyRequested_ || (parent && parent->destroyRequested_)) {
+        Log::warn("setParent: " + name_ + " or its new parent is being destroyed; not moved");
+        return;
+    }
+    for (const GameObject* p = parent; p; p = p->parent_)
+        if (p == this) {
+            Log::warn("setParent: " + name_ + " cannot go under its own child " + parent->name_);
+            return;
+        }
     const bool wasActive = activeInHierarchy();
     // Objects still being built by the scene loader are not in the world's root list yet.
     if (parent_) std::erase(parent_->children_, this);
@@ -60,10 +78,10 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     components_.push_back(std::move(component));
     // A component added to a live object at run time wakes at once, as the object already has.
-    if (live_ && activeInHierarchy()) {
+    if (live_ && activeInHierarchy() && !destroyRequested_) {
         c.awoken_ = true;
         c.awake();
-        if (c.enabled_) world_.componentActivationChanged(c, true);
+        if (c.enabled_ && activeInHierarchy() && !destroyRequested_) world_.componentActivationChanged(c, true);
     }
 }
 

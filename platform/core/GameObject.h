@@ -37,6 +37,7 @@ public:
 
     World& world() const { return world_; }
     bool destroyed() const { return destroyRequested_; }
+    bool keptAlive() const { return keptAlive_; }  // across scene loads
 
     // Adds a registered component by class name (the scene loader's way) or by type.
     Component* addComponent(const std::string& className);

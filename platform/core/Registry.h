@@ -67,6 +67,18 @@ public:
                           }});
         return *this;
     }
+    // A field whose writes go through a setter, which owns whatever must follow a change.
+    template <class F>
+    ClassInfo& field(const std::string& fieldName, F T::*member, void (T::*setter)(F)) {
+        fields.push_back({fieldName,
+                          [member](const Component& c) { return FieldCodec<F>::toJson(static_cast<const T&>(c).*member); },
+                          [setter](Component& c, const Json& v, const PathResolver& r) {
+                              F value{};
+                              FieldCodec<F>::fromJson(value, v, r);
+                              (static_cast<T&>(c).*setter)(value);
+                          }});
+        return *this;
+    }
     ClassInfo& op(const std::string& opName, void (T::*fn)()) {
         ops.push_back({opName, ArgKind::None, false, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
         return *this;

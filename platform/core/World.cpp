@@ -52,10 +52,10 @@ void World::step(std::optional<double> realFrameTime) {
     service<Input>().beginFrame();
     fixedSteps();                                                                // 4
     forLive([](Component& c) { c.update(); });                                   // 5
-    scheduler_.runDueCalls();                                                    // 6
+    if (clock_.deltaTime > 0) scheduler_.runDueCalls();  // 6: scaled time stood still: nothing fell due
     scheduler_.resumeRoutines();                                                 // 7
     forLive([](Component& c) { c.lateUpdate(); });                               // 8
-    for (System* s : systems_) s->render();                                      // 9
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();         // 9
     guiPass();
     endOfFrame();                                                                // 10
 }
@@ -85,7 +85,7 @@ void World::startComponents() {
     compactLive();
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i].component;
-        if (c && !c->started_) {
+        if (c && !c->started_ && !c->gameObject().destroyed()) {
             c->started_ = true;
             c->start();
         }
@@ -98,7 +98,7 @@ void World::fixedSteps() {
     while (clock_.fixedAccumulator >= Clock::kFixedDeltaTime - 1e-7) {
         clock_.fixedAccumulator -= Clock::kFixedDeltaTime;
         forLive([](Component& c) { c.fixedUpdate(); });
-        for (System* s : systems_) s->fixedStep();
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep();  // may make new services
     }
 }
 
@@ -113,7 +113,7 @@ void World::endOfFrame() {
     for (auto& d : delayedDestroys_)
         if (d.object && clock_.reached(d.due)) destroy(*d.object);
     std::erase_if(delayedDestroys_, [](DelayedDestroy& d) { return !d.object || d.object->destroyed(); });
-    for (System* s : systems_) s->endFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
     deleteMarked();
     prefs_->autosave(clock_.realTime);
 }
@@ -187,6 +187,7 @@ void World::destroy(GameObject& object, float delaySeconds) {
 // Takes an object and its subtree out of the world at once: components leave the frame,
 // onDestroy runs, and the objects are deleted at the next deleteMarked().
 void World::destroyNow(GameObject& object) {
+    if (!object.live_ && object.destroyRequested_) return;  // already retired
     if (object.parent_) std::erase(object.parent_->children_, &object);
     else removeRoot(&object);
     object.parent_ = nullptr;
@@ -195,16 +196,17 @@ void World::destroyNow(GameObject& object) {
 
 void World::retire(GameObject& object) {
     object.destroyRequested_ = true;
+    object.live_ = false;
     for (auto& c : object.components_) {
         if (c->live_) componentActivationChanged(*c, false);
         if (c->awoken_) c->onDestroy();
     }
-    for (GameObject* child : object.children_) {
+    const std::vector<GameObject*> children = std::move(object.children_);
+    object.children_.clear();
+    for (GameObject* child : children) {
         child->parent_ = nullptr;
         retire(*child);
     }
-    object.children_.clear();
-    object.live_ = false;
 }
 
 void World::deleteMarked() {

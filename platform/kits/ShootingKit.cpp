@@ -1,6 +1,7 @@
 #include "platform/kits/ShootingKit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -49,8 +50,14 @@ bool ShootingKit::advance(Bullet& b) {
     return b.rangeLeft > 0 && !world_.clock().reached(b.dieAt);
 }
 
+// A shot hook may fire again: bullets fired during the pass join after the ones still flying.
 void ShootingKit::flyAll() {
-    std::erase_if(bullets_, [this](Bullet& b) { return !advance(b); });
+    std::vector<Bullet> flying = std::exchange(bullets_, {});
+    std::vector<Bullet> still;
+    for (Bullet& b : flying)
+        if (advance(b)) still.push_back(b);
+    still.insert(still.end(), bullets_.begin(), bullets_.end());
+    bullets_ = std::move(still);
 }
 
 glm::vec3 Rifle::muzzlePosition() const { return glm::vec3(transform().localToWorld() * glm::vec4(muzzle, 1.0f)); }

@@ -22,12 +22,24 @@ glm::vec3 BoxCollider::worldCenter() const {
 }
 
 void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
-    c.field("isKinematic", &Rigidbody::isKinematic).field("constraints", &Rigidbody::constraints).field("mass", &Rigidbody::mass);
+    c.field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setKinematic)
+        .field("constraints", &Rigidbody::constraints, &Rigidbody::setConstraints)
+        .field("mass", &Rigidbody::mass, &Rigidbody::setMass);
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
     isKinematic = kinematic;
     gameObject().world().service<PhysicsSystem>().kinematicChanged(gameObject(), kinematic);
+}
+
+void Rigidbody::setConstraints(int value) {
+    constraints = value;
+    gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject());
+}
+
+void Rigidbody::setMass(float value) {
+    mass = value;
+    gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject());
 }
 
 void Rigidbody::onEnable() { gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject()); }

@@ -43,6 +43,8 @@ public:
     float mass = 1.0f;
 
     void setKinematic(bool kinematic);
+    void setConstraints(int value);  // the body is made again with them
+    void setMass(float value);
     void onEnable() override;
     void onDisable() override;
 

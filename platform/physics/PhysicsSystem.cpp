@@ -131,7 +131,7 @@ void PhysicsSystem::fixedStep() {
     physics_.step(Clock::kFixedDeltaTime);
     writeBackDynamic();
     deliverTriggerEvents();
-    for (auto& hook : afterStep_) hook();
+    for (size_t i = 0; i < afterStep_.size(); ++i) afterStep_[i]();  // a hook may add another
 }
 
 std::vector<BoxCollider*> PhysicsSystem::rayCastAll(glm::vec3 from, glm::vec3 to) {

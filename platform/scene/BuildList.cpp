@@ -18,11 +18,18 @@ BuildList BuildList::fromFile(const std::filesystem::path& scenesDir) {
         throw SceneError(file.string() + ": " + e.what());
     }
     BuildList list;
-    const auto& scenes = doc.value("scenes", nlohmann::json::array());
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw SceneError(file.string() + ": /: the build list needs a \"scenes\" array");
+    const auto& scenes = doc["scenes"];
     for (size_t i = 0; i < scenes.size(); ++i) {
         const auto& s = scenes[i];
-        if (!s.is_object() || !s.contains("name") || !s.contains("file"))
-            throw SceneError(file.string() + ": /scenes/" + std::to_string(i) + ": a scene needs \"name\" and \"file\"");
+        const bool aliasesOk = !s.is_object() || !s.contains("aliases") ||
+                               (s["aliases"].is_array() && std::all_of(s["aliases"].begin(), s["aliases"].end(),
+                                                                       [](const auto& a) { return a.is_string(); }));
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
+            !s["file"].is_string() || !aliasesOk)
+            throw SceneError(file.string() + ": /scenes/" + std::to_string(i) +
+                             ": a scene needs \"name\" and \"file\" strings (and \"aliases\" strings)");
         Entry entry{static_cast<int>(i), s["name"].get<std::string>(), scenesDir / s["file"].get<std::string>(),
                     s.value("aliases", std::vector<std::string>{})};
         list.add(std::move(entry));

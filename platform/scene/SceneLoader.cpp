@@ -31,6 +31,8 @@ struct PendingComponent {
 
 class Builder : public PathResolver {
 public:
+    static constexpr int kMaxDepth = 256;  // far beyond any real scene; keeps the build's recursion bounded
+
     Builder(World& world, fs::path scenesDir) : world_(world), scenesDir_(std::move(scenesDir)) {}
     ~Builder() override {
         if (!committed_)
@@ -39,6 +41,9 @@ public:
 
     GameObject& object(const Json& spec, const fs::path& file, const std::string& pointer, GameObject* parent) {
         if (!spec.is_object()) throw SceneError(where(file, pointer) + ": an object must be a JSON object");
+        int depth = 0;
+        for (GameObject* p = parent; p; p = p->parent()) ++depth;
+        if (depth >= kMaxDepth) throw SceneError(where(file, pointer) + ": objects nest deeper than " + std::to_string(kMaxDepth));
         if (spec.contains("prefab")) return prefabObject(spec, file, pointer, parent);
         GameObject& o = createObject(spec, file, pointer, parent);
         addComponents(o, spec, file, pointer);
@@ -112,7 +117,8 @@ private:
                         at = r;
                         break;
                     }
-                if (!at) at = world_.find("/" + part);
+                if (!at)
+                    if (GameObject* kept = world_.find("/" + part); kept && kept->keptAlive()) at = kept;
             } else {
                 at = at->child(part);
             }

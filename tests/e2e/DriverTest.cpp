@@ -85,6 +85,28 @@ TEST(Driver, UntilStepsToTheConditionOrFails) {
     EXPECT_EQ(run.answers[2]["frames"], 5);
 }
 
+TEST(Driver, BadRequestsGetErrorAnswersAndTheGameRunsOn) {
+    DriverRun run = runDriver(
+        {
+            "{\"cmd\": \"\xff\"}",
+            R"({"cmd": "step", "frames": 4294967297})",
+            R"({"cmd": "step", "frames": true})",
+            R"({"cmd": "step", "frames": -1})",
+            R"({"cmd": "load", "index": 4294967297})",
+            R"({"cmd": "load", "scene": "other", "mode": "backgrund"})",
+            R"({"cmd": "log", "since": 1e30})",
+            R"({"cmd": "prefs.set", "key": "levels", "int": 2147483648})",
+            R"({"cmd": "set", "path": "/Canvas/Title", "component": "Text", "field": "text", "value": 3})",
+            R"({"cmd": "step", "frames": 2})",
+        },
+        {"--scenes", kScenes, "--data-dir", makeTempDir()});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    ASSERT_EQ(run.answers.size(), 10u);
+    for (size_t i = 0; i + 1 < run.answers.size(); ++i) EXPECT_FALSE(run.answers[i]["ok"]) << "request " << i;
+    EXPECT_TRUE(run.answers[9]["ok"]);
+    EXPECT_EQ(run.answers[9]["frame"], 2) << "no bad request stepped a frame";
+}
+
 TEST(Driver, CommandLineErrorsAndNoDisplay) {
     EXPECT_NE(std::system((std::string(KESTRAVEL_BINARY_DIR) + "/kestravel --frames x 2>/dev/null").c_str()), 0);
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(KESTRAVEL_BINARY_DIR) +

@@ -71,3 +71,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A new scene's references are checked against the new scene (and what earlier scenes kept
+// alive), never against the scene it replaces.
+TEST(SceneLoaderReferences, AnObjectOfTheOutgoingSceneDoesNotResolve) {
+    registerEngineComponents();
+    Log::setEcho(false);
+    const auto dir = std::filesystem::temp_directory_path() / "kestravel-loader-outgoing";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "next.json") << R"({"objects": [{"name": "B", "components": [{"class": "Button", "fields":
+        {"onClick": [{"target": "/Target", "component": "GameObject", "op": "SetActive", "arg": true}]}}]}]})";
+    World world;
+    world.createObject("Target");
+    try {
+        world.loadSceneFile(dir / "next.json");
+        FAIL() << "the load should fail";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("reference \"/Target\" matches no object"), std::string::npos) << e.what();
+    }
+    GameObject& kept = *world.find("/Target");
+    world.dontDestroyOnLoad(kept);
+    EXPECT_NO_THROW(world.loadSceneFile(dir / "next.json")) << "a kept-alive object does resolve";
+}
+
+}  // namespace

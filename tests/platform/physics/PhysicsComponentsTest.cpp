@@ -94,6 +94,21 @@ TEST_F(PhysicsComponents, DynamicBodiesFallKinematicOnesStay) {
     EXPECT_LT(crate.transform().position().y, fallen);
 }
 
+// As the automation driver or a scene writes it: the field goes through the setter.
+TEST_F(PhysicsComponents, WritingTheKinematicFieldReachesThePhysics) {
+    GameObject& crate = box("crate", {0, 10, 0}).gameObject();
+    auto* body = crate.addComponent<Rigidbody>();
+    struct NoPaths : PathResolver {
+        GameObject* resolve(const std::string&) const override { return nullptr; }
+    } none;
+    body->classInfo().field("isKinematic")->set(*body, true, none);
+    world.stepFrames(10);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 10.0f);
+    body->classInfo().field("isKinematic")->set(*body, false, none);
+    world.stepFrames(10);
+    EXPECT_LT(crate.transform().position().y, 10.0f);
+}
+
 TEST_F(PhysicsComponents, BulletCastsOncePerStepAndHandsEveryHitToTheHookFirst) {
     box("near", {0, 0, 3});
     box("far", {0, 0, 5});
