@@ -144,7 +144,7 @@ def scene():
         "pausee": "/Canvas/HUD/Pause",
         "timee": "/Canvas/HUD/Time",
         "targett": "/Canvas/HUD/Target",
-        "playernewgo": "/GunPlayer",
+        "playernewgo": "/Car/GunPlayer",
         "qut": "/Canvas/QuitPanel",
     }
     canvas = {"name": "Canvas", "children": [
@@ -220,14 +220,14 @@ def scene():
             car_button("Brake", "brakeDown", "Brake"),
             car_button("Release", "pedalUp", "Release"),
         ], 450, -300, 100)},
-        {"name": "MiniCanvasTwo", "children": row([button("Fire", "/GunPlayer", "Rifle", "fire", "Fire")], 450, -200)},
+        {"name": "MiniCanvasTwo", "children": row([button("Fire", "/Car/GunPlayer", "Rifle", "fire", "Fire")], 450, -200)},
         {"name": "CanvasThree", "children": [
             {"name": "Compass", "components": [{"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}}]}]},
         {"name": "CanvasFour", "children": row([
             button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)], 450, -110)},
         {"name": "ModeSwitch", "components": [
             {"class": "Activedeactivecargun", "fields": {
-                "Gunplayer": "/GunPlayer",
+                "Gunplayer": "/Car/GunPlayer",
                 "Carplayer": "/Car",
                 "canvasVehicle": "/VehicleCanvas",
                 "MiniCanvastwo": "/MiniCanvasTwo",
@@ -242,11 +242,12 @@ def scene():
         {"name": "ModeTrigger", "position": [0, 2, 0], "components": [
             {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
             {"class": "TriggerEnter", "fields": {"ChangeButton": "/Canvas/ChangeButton"}}]},
+        # The on-foot shooter rides along, so that getting out puts it beside the car wherever it stands.
         {"name": "Car", "tag": "Player", "position": [0, 0.76, 0], "components": [
             {"class": "Rigidbody", "fields": {"mass": 1200}},
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
-            {"class": "Car"}]},
-        {"name": "GunPlayer", "active": False, "position": [3, 1.6, 0], "components": [{"class": "Rifle"}]},
+            {"class": "Car"}],
+         "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0], "components": [{"class": "Rifle"}]}]},
         {"name": "Landscapes", "children": [
             {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},

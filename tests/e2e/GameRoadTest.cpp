@@ -41,7 +41,7 @@ void huntEveryTarget(DriverSession& d, int level) {
     d.send(cmd("step", {{"frames", 2}}));
     ASSERT_TRUE(d.active("/Canvas/ChangeButton")) << "the car starts inside the mode-change trigger";
     ASSERT_EQ(d.send(cmd("press", {{"path", "/Canvas/ChangeButton"}}))["pressed"], true);
-    ASSERT_TRUE(d.active("/GunPlayer"));
+    ASSERT_TRUE(d.active("/Car/GunPlayer"));
     EXPECT_EQ(d.get("/Car", "Rigidbody", "isKinematic"), true);
     const std::string group = "/Levels/Level" + std::to_string(level) + "Objects/";
     const int targets = std::stoi(d.get("/Canvas/HUD/Target", "Text", "text").get<std::string>());

@@ -61,7 +61,7 @@ TEST_F(LevelWorld, LastTargetCompletesTheLevelThreeSecondsLater) {
     huntTargets(3, 2);
     EXPECT_EQ(gui().target, 0);
     for (const char* control : kHudControls) EXPECT_FALSE(active(control)) << control;
-    EXPECT_FALSE(active("/GunPlayer"));
+    EXPECT_FALSE(active("/Car/GunPlayer"));
     const float countdown = gui().timermain;
     game.step(kFramesPerThreeSeconds - 1);
     EXPECT_FALSE(active("/Canvas/LevelCompletePanel"));
@@ -104,7 +104,7 @@ TEST_F(LevelWorld, FailureFreezesTheLevelAndBringsTheAdOnTheTwentyFirstFrame) {
     gui().timermain = 0.5f;
     ASSERT_GT(stepUntil([&] { return active("/Canvas/LevelFailedPanel"); }, 400), 0);
     for (const char* control : kHudControls) EXPECT_FALSE(active(control)) << control;
-    EXPECT_FALSE(active("/GunPlayer"));
+    EXPECT_FALSE(active("/Car/GunPlayer"));
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_EQ(gui().target, 0);
     EXPECT_EQ(gui().timermain, 0);

@@ -79,7 +79,7 @@ protected:
     // Fires the real rifle straight down onto the animal from just above it: the one segment of
     // the shot crosses that animal and the ground only. The shooter is switched on if needed.
     void shootDown(GameObject& animal) {
-        GameObject& shooter = game.object("/GunPlayer");
+        GameObject& shooter = game.object("/Car/GunPlayer");
         if (!shooter.activeSelf()) shooter.setActive(true);
         const glm::vec3 centre = animal.getComponent<BoxCollider>()->worldCenter();
         shooter.transform().setPosition(centre + glm::vec3(0, 3, 0));
@@ -88,7 +88,7 @@ protected:
     }
     // Fires along +x from `from`, as far as one cast reaches.
     void shootAlongX(glm::vec3 from) {
-        GameObject& shooter = game.object("/GunPlayer");
+        GameObject& shooter = game.object("/Car/GunPlayer");
         if (!shooter.activeSelf()) shooter.setActive(true);
         shooter.transform().setRotation(glm::quat(1, 0, 0, 0));
         shooter.transform().setPosition(from - shooter.getComponent<Rifle>()->muzzle);

@@ -121,7 +121,7 @@ TEST_F(LevelWorld, ResumeOnFootShowsThePedalsAndSteeringAgain) {
     for (const char* path : {"/VehicleCanvas", "/Canvas/ChangeButton", "/PedalCanvas/RaceGas", "/PedalCanvas/Brake",
                              "/MiniCanvasTwo", "/CanvasFour", "/CanvasThree"})
         EXPECT_TRUE(active(path)) << path;
-    EXPECT_TRUE(active("/GunPlayer"));
+    EXPECT_TRUE(active("/Car/GunPlayer"));
 }
 
 TEST_F(LevelWorld, ResumeAndHowToPlaySetTheMainState) {

@@ -22,7 +22,7 @@ protected:
 
     void expectOnFoot() {
         EXPECT_TRUE(carBody().isKinematic);
-        EXPECT_TRUE(active("/GunPlayer"));
+        EXPECT_TRUE(active("/Car/GunPlayer"));
         EXPECT_TRUE(active("/MiniCanvasTwo"));
         EXPECT_FALSE(active("/PedalCanvas/RaceGas"));
         EXPECT_FALSE(active("/PedalCanvas/Brake"));
@@ -30,7 +30,7 @@ protected:
     }
     void expectInCar() {
         EXPECT_FALSE(carBody().isKinematic);
-        EXPECT_FALSE(active("/GunPlayer"));
+        EXPECT_FALSE(active("/Car/GunPlayer"));
         EXPECT_TRUE(active("/VehicleCanvas"));
         EXPECT_TRUE(active("/PedalCanvas/RaceGas"));
         EXPECT_TRUE(active("/PedalCanvas/Brake"));
@@ -66,6 +66,18 @@ TEST_F(ModeSwitch, CarIsFrozenOnFootAndDrivesAgainInTheCar) {
     EXPECT_GT(glm::distance(carPosition(), parked), 5.0f);
 }
 
+// The shooter rides with the car, so getting out after a drive puts it beside the car.
+TEST_F(ModeSwitch, GettingOutAfterADrivePutsTheShooterBesideTheCar) {
+    ASSERT_TRUE(press("/PedalCanvas/RaceGas").pressed);
+    game.step(30);
+    ASSERT_TRUE(press("/PedalCanvas/Release").pressed);
+    const glm::vec3 car = carPosition();
+    ASSERT_GT(glm::length(car), 5.0f);
+    game.object("/Canvas/ChangeButton").setActive(true);  // out of the start's trigger by now
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    EXPECT_LT(glm::distance(game.object("/Car/GunPlayer").transform().position(), car), 4.0f);
+}
+
 // Neither direction hides the small canvas or the steering canvas.
 TEST_F(ModeSwitch, PressesOnlyEverShowTheCanvases) {
     game.object("/VehicleCanvas").setActive(false);
@@ -82,7 +94,7 @@ class ScopeSwitch : public ModeSwitch, public ::testing::WithParamInterface<bool
 // The switch's value is ignored, and the button still takes the car-to-foot direction next.
 TEST_P(ScopeSwitch, BringsUpTheShooterAndHidesTheSteeringWhateverItsValue) {
     game.component<toggle>("/ModeSwitch").toggle1(GetParam());
-    EXPECT_TRUE(active("/GunPlayer"));
+    EXPECT_TRUE(active("/Car/GunPlayer"));
     EXPECT_FALSE(active("/VehicleCanvas"));
     EXPECT_FALSE(carBody().isKinematic);
     ASSERT_TRUE(press(kChangeButton).pressed);
@@ -94,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ScopeSwitch, ::testing::Bool(),
 
 TEST_F(ModeSwitch, ScopeSwitchButtonInTheSceneCallsTheSwitch) {
     ASSERT_TRUE(press("/CanvasFour/ScopeSwitch").pressed);
-    EXPECT_TRUE(active("/GunPlayer"));
+    EXPECT_TRUE(active("/Car/GunPlayer"));
     EXPECT_FALSE(active("/VehicleCanvas"));
 }
 
