@@ -247,7 +247,8 @@ def scene():
             {"class": "Rigidbody", "fields": {"mass": 1200}},
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
             {"class": "Car"}],
-         "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0], "components": [{"class": "Rifle"}]}]},
+         "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
+                       "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}}]}]},
         {"name": "Landscapes", "children": [
             {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},
