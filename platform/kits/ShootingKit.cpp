@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -70,9 +71,21 @@ bool Rifle::fire(glm::vec3 direction) {
 
 bool Rifle::fireAt(glm::vec3 worldPoint) { return fire(worldPoint - muzzlePosition()); }
 
+void Rifle::update() {
+    auto held = [](const char* key) { return Input::getKey(key) ? 1.0f : 0.0f; };
+    const float turn = held("RightArrow") - held("LeftArrow");
+    const float tilt = held("UpArrow") - held("DownArrow");
+    const float step = glm::radians(aimSpeed) * Time::deltaTime();
+    Transform& t = transform();
+    // Turning is about the world's up, tilting about the rifle's own right, so aim never rolls.
+    if (turn != 0) t.localRotation = glm::angleAxis(turn * step, glm::vec3(0, 1, 0)) * t.localRotation;
+    if (tilt != 0) t.localRotation = t.localRotation * glm::angleAxis(-tilt * step, glm::vec3(1, 0, 0));
+    if (Input::getKeyDown("Space")) fireForward();
+}
+
 void Rifle::describe(ClassInfo<Rifle>& c) {
     c.field("bulletSpeed", &Rifle::bulletSpeed).field("range", &Rifle::range).field("lifetime", &Rifle::lifetime);
-    c.field("muzzle", &Rifle::muzzle);
+    c.field("muzzle", &Rifle::muzzle).field("aimSpeed", &Rifle::aimSpeed);
     c.op("fire", &Rifle::fireForward);
 }
 
@@ -90,6 +103,17 @@ void Car::fixedUpdate() {
     for (const auto& component : gameObject().components())
         if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body() && !c->isTrigger)
             physics.bullet().setPose(c->body(), c->worldCenter(), t.rotation());
+}
+
+void Car::update() {
+    Rigidbody* body = getComponent<Rigidbody>();
+    if (!body || body->isKinematic) return;  // parked while the player is on foot: the keys aim instead
+    if (Input::getKeyDown("UpArrow")) gasDown();
+    if (Input::getKeyDown("DownArrow")) brakeDown();
+    if (Input::getKeyUp("UpArrow") || Input::getKeyUp("DownArrow")) pedalUp();
+    if (Input::getKeyDown("LeftArrow")) steerLeft();
+    if (Input::getKeyDown("RightArrow")) steerRight();
+    if (Input::getKeyUp("LeftArrow") || Input::getKeyUp("RightArrow")) steerCentre();
 }
 
 void Car::describe(ClassInfo<Car>& c) {

@@ -23,6 +23,10 @@ public:
     float range = 600.0f;         // a bullet ends after this distance
     float lifetime = 3.0f;        // or after this many scaled seconds
     glm::vec3 muzzle{0.0f, 0.0f, 0.5f};  // in the rifle's own space
+    float aimSpeed = 60.0f;       // degrees per second while an arrow key is held
+
+    // The keyboard stands in for the phone's touch aiming: arrows turn and tilt, Space fires.
+    void update() override;
 
     // Fires along a world direction from the muzzle; returns false when the rifle is not active.
     bool fire(glm::vec3 direction);
@@ -80,6 +84,8 @@ public:
     float turnRate = 60.0f;  // degrees per second at full lock
 
     void fixedUpdate() override;
+    // The arrow keys work the pedals and the steering while the car can drive (not kinematic).
+    void update() override;
     void gasDown() { throttle = 1; }
     void brakeDown() { throttle = -1; }
     void pedalUp() { throttle = 0; }

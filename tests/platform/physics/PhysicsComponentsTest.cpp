@@ -5,6 +5,7 @@
 
 #include "platform/core/EngineComponents.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -144,6 +145,37 @@ TEST_F(PhysicsComponents, OneSegmentHitsEveryColliderOnIt) {
     rifle->fireAt({0, 0, 1});
     std::sort(hooked.begin(), hooked.end());
     EXPECT_EQ(hooked, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(PhysicsComponents, ArrowKeysAimTheRifleAndSpaceFires) {
+    auto* rifle = world.createObject("shooter").addComponent<Rifle>();
+    rifle->aimSpeed = 45;
+    world.service<Input>().queueKey("RightArrow", Input::Action::Down);
+    world.stepFrames(50);  // one second of 0.02 s frames
+    world.service<Input>().queueKey("RightArrow", Input::Action::Up);
+    world.step();
+    const glm::vec3 forward = rifle->transform().forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(forward.x, forward.z)), 45.0f, 1.5f) << "turned right by 45 degrees";
+    EXPECT_NEAR(forward.y, 0.0f, 1e-4f);
+    world.service<Input>().queueKey("Space", Input::Action::Tap);
+    world.step();
+    EXPECT_GE(world.service<ShootingKit>().casts(), 1u);
+}
+
+TEST_F(PhysicsComponents, ArrowKeysDriveTheCarOnlyWhileItCanDrive) {
+    GameObject& car = box("car", {0, 0.5f, 0}).gameObject();
+    auto* body = car.addComponent<Rigidbody>();
+    auto* drive = car.addComponent<Car>();
+    world.service<Input>().queueKey("UpArrow", Input::Action::Down);
+    world.step();
+    EXPECT_EQ(drive->throttle, 1.0f);
+    world.service<Input>().queueKey("UpArrow", Input::Action::Up);
+    world.step();
+    EXPECT_EQ(drive->throttle, 0.0f);
+    body->setKinematic(true);
+    world.service<Input>().queueKey("UpArrow", Input::Action::Down);
+    world.step();
+    EXPECT_EQ(drive->throttle, 0.0f) << "a parked car ignores the keys";
 }
 
 TEST_F(PhysicsComponents, InactiveRifleDoesNotFire) {
