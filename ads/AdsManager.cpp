@@ -116,6 +116,16 @@ void AdsManager::inLevelLayout() {
     showBannerTopRight();
 }
 
+void AdsManager::playLayout() {
+    hideBannerMedium();
+    showBannerBottomLeft();
+}
+
+void AdsManager::backLayout() {
+    showBannerMediums();
+    hideBannerbottomLeft();
+}
+
 void AdsManager::showBannerTopLeft() { showSlot(bannerViewtopLeft, "showBannerTopLeft"); }
 void AdsManager::showBannerTopRight() { showSlot(bannerViewtopRight, "showBannerTopRight"); }
 void AdsManager::showBannerTopCenter() { showSlot(bannerViewtopCentre, "showBannerTopCenter"); }

@@ -62,6 +62,8 @@ public:
     void menuLayout();       // top-left, top-right, medium, bottom-right shown; bottom-centre, bottom-left, top-centre hidden
     void selectionLayout();  // top-left, top-right, bottom-right, bottom-left shown; bottom-centre, top-centre, medium hidden
     void inLevelLayout();    // all hidden but top-right
+    void playLayout();       // the bottom-left corner goes to the standard banner
+    void backLayout();       // the bottom-left corner goes to the medium rectangle
 
     void initAdmobInterstitial(std::string interstitialID);
     void ShowInterstitail();

@@ -29,10 +29,7 @@ void lvlslct::selection(int level) {
     prefs().setInt("levelselect", level);
     startCoroutine("completedads");
     startCoroutine("failedads");
-    AdsManager::withInstance("level chosen banners", [](AdsManager& ads) {
-        ads.showBannerMediums();
-        ads.hideBannerbottomLeft();
-    });
+    AdsManager::withInstance("level chosen banners", [](AdsManager& ads) { ads.backLayout(); });
 }
 
 void lvlslct::backbtn() { gameObject().world().loadScene(kMainMenuIndex, LoadMode::Now); }

@@ -86,19 +86,13 @@ void scripttt::watchBackKey() {
 void scripttt::playbtn() {
     setActive(mainmenu, false);
     setActive(levelGO, true);
-    AdsManager::withInstance("play button banners", [](AdsManager& ads) {
-        ads.hideBannerMedium();
-        ads.showBannerBottomLeft();
-    });
+    AdsManager::withInstance("play button banners", [](AdsManager& ads) { ads.playLayout(); });
 }
 
 void scripttt::Backbtn() {
     setActive(mainmenu, true);
     setActive(levelGO, false);
-    AdsManager::withInstance("back button banners", [](AdsManager& ads) {
-        ads.showBannerMediums();
-        ads.hideBannerbottomLeft();
-    });
+    AdsManager::withInstance("back button banners", [](AdsManager& ads) { ads.backLayout(); });
 }
 
 void scripttt::quiet() {

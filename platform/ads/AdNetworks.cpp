@@ -41,29 +41,19 @@ void AdNetworks::pump() {
     pumping_ = false;
 }
 
-bool AdNetworks::finishVideo() {
-    if (rewarded_.isShowing()) {
-        rewarded_.end(true);
-        return true;
-    }
-    if (videoNet_.isShowing()) {
-        videoNet_.end(ShowResult::Finished);
-        return true;
-    }
-    Log::warn("ads: finishVideo() with no video on screen; ignored");
-    return false;
-}
+bool AdNetworks::finishVideo() { return endVideo(true, "finishVideo"); }
+bool AdNetworks::skipVideo() { return endVideo(false, "skipVideo"); }
 
-bool AdNetworks::skipVideo() {
+bool AdNetworks::endVideo(bool watched, const char* action) {
     if (rewarded_.isShowing()) {
-        rewarded_.end(false);
+        rewarded_.end(watched);
         return true;
     }
     if (videoNet_.isShowing()) {
-        videoNet_.end(ShowResult::Skipped);
+        videoNet_.end(watched ? ShowResult::Finished : ShowResult::Skipped);
         return true;
     }
-    Log::warn("ads: skipVideo() with no video on screen; ignored");
+    Log::warn(std::string("ads: ") + action + "() with no video on screen; ignored");
     return false;
 }
 

@@ -71,6 +71,8 @@ public:
     std::vector<InterstitialAd*> interstitials() const;
 
 private:
+    bool endVideo(bool watched, const char* action);
+
     AdRuntime runtime_;
     std::vector<std::unique_ptr<BannerView>> banners_;
     std::vector<std::unique_ptr<InterstitialAd>> interstitials_;
