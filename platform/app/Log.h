@@ -1,8 +1,15 @@
 // The debug log: one sink for the whole process. Lines go to a buffer that tests and the
-// automation driver read, and are echoed to stderr unless echo is turned off.
+// automation driver read, and are echoed to stderr unless echo is turned off. Lines at or
+// above the set level are also handed to an optional second sink (the log file).
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+enum class LogLevel { Info, Warning, Error };
+std::optional<LogLevel> parseLogLevel(std::string_view name);  // "info", "warning" or "error"
 
 class Log {
 public:
@@ -14,4 +21,11 @@ public:
     static bool contains(const std::string& line);
     static void clear();
     static void setEcho(bool echo);
+
+    // Lines below `least` are neither echoed nor handed to the sink; the buffer keeps every line.
+    static void setLevel(LogLevel least);
+    using Sink = std::function<void(const std::string& line)>;
+    static void setSink(Sink sink);  // an empty sink removes it
+    // Runs just before a line is echoed, so that whoever owns the terminal line can clear it.
+    static void setBeforeEcho(std::function<void()> hook);
 };
