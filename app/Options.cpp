@@ -9,9 +9,11 @@ const char* usage() {
            "  --drive            read JSON-line commands on standard input, answer on standard output\n"
            "  --frame-time S     real seconds per frame (default 0.016667): fixed when headless, the pacing target in a window\n"
            "  --frames N         stop after N frames\n"
-           "  --data-dir DIR     folder of the stored preferences (else $KESTRAVEL_DATA_DIR, else the user's data folder)\n"
-           "  --scenes DIR       folder of the scene files (default: the installed scenes)\n"
-           "  --version          print the version\n"
+           "  --data-dir DIR     folder of the stored preferences and kestravel.log (else $KESTRAVEL_DATA_DIR, else the user's data folder)\n"
+           "  --scenes DIR       folder of the scene files (default: beside the binary, else ../share/kestravel/scenes)\n"
+           "  --quiet            print no scene lines and no status line when headless\n"
+           "  --log-level L      least level of the log on stderr and in kestravel.log: info (default), warning, error\n"
+           "  --version          print the version and the build's git description\n"
            "  --help             print this help\n";
 }
 
@@ -30,6 +32,13 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--drive") o.drive = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
+        else if (a == "--quiet") o.quiet = true;
+        else if (a == "--log-level") {
+            if (auto v = value(i)) {
+                if (auto level = parseLogLevel(*v)) o.logLevel = *level;
+                else o.error = "--log-level takes info, warning or error";
+            }
+        }
         else if (a == "--frame-time") {
             if (auto v = value(i)) {
                 try {

@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Log.h"
+
 struct Options {
     bool headless = false;
     bool drive = false;
     bool help = false;
     bool version = false;
+    bool quiet = false;  // no scene lines and no status line
+    LogLevel logLevel = LogLevel::Info;
     double frameTime = 1.0 / 60.0;
     std::optional<long> frames;
     std::optional<std::string> dataDir;

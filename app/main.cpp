@@ -5,25 +5,21 @@
 #include <iostream>
 #include <thread>
 
+#include <unistd.h>
+
+#include "app/BuildDescription.h"
 #include "app/Driver.h"
 #include "app/GameComponents.h"
 #include "app/Options.h"
+#include "app/ScenesFolder.h"
+#include "app/StatusLine.h"
 #include "app/WindowedGame.h"
+#include "platform/app/ExecutableDirectory.h"
 #include "platform/app/Log.h"
+#include "platform/app/LogFile.h"
 #include "platform/core/World.h"
 
 namespace {
-
-std::filesystem::path findScenes(const Options& o, const char* argv0) {
-    if (o.scenesDir) return *o.scenesDir;
-    if (const char* env = std::getenv("KESTRAVEL_SCENES_DIR")) return env;
-    std::error_code ec;
-    const auto exe = std::filesystem::canonical(argv0, ec);
-    for (const auto& candidate : {exe.parent_path() / "scenes", exe.parent_path().parent_path() / "scenes",
-                                  std::filesystem::path(KESTRAVEL_SOURCE_SCENES)})
-        if (std::filesystem::exists(candidate / "build.json")) return candidate;
-    return KESTRAVEL_SOURCE_SCENES;
-}
 
 bool displayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -36,8 +32,11 @@ bool displayAvailable() {
 int runHeadless(World& world, const Options& o) {
     const bool paced = !o.frames;  // an endless run keeps real time instead of spinning a core
     auto next = std::chrono::steady_clock::now();
+    std::optional<StatusLine> status;
+    if (!o.quiet) status.emplace(std::cout, isatty(STDOUT_FILENO) == 1);
     for (long frame = 0; !world.quitRequested() && (!o.frames || frame < *o.frames); ++frame) {
         world.step();
+        if (status) status->afterFrame(FrameStatus::of(world), std::chrono::steady_clock::now());
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameTime));
             std::this_thread::sleep_until(next);
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::cout << "kestravel " << KESTRAVEL_VERSION << "\n";
+        std::cout << "kestravel " << KESTRAVEL_VERSION << " (git " << buildDescription() << ")\n";
         return 0;
     }
     if (!o.headless && !displayAvailable()) {
@@ -67,14 +66,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const auto scenes = findScenesFolder(o.scenesDir, executableDirectory());
+    if (!scenes) {
+        std::cerr << "kestravel: no scenes beside the binary or in ../share/kestravel/scenes; give them with --scenes DIR\n";
+        return 2;
+    }
+
     registerAllComponents();
+    Log::setLevel(o.logLevel);
     WorldOptions wo;
     wo.windowed = !o.headless;
     wo.frameTime = o.frameTime;
-    wo.scenesDir = findScenes(o, argv[0]);
+    wo.scenesDir = *scenes;
     int status = 0;
     try {
-        wo.prefs = Prefs::openFile(dataDirectory(o.dataDir) / "prefs.db");
+        const auto data = dataDirectory(o.dataDir);
+        const auto logFile = LogFile::open(data / "kestravel.log");
+        wo.prefs = Prefs::openFile(data / "prefs.db");
         World world(std::move(wo));
         world.loadScene(0);
         if (!o.headless) {
