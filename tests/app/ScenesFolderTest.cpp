@@ -1,12 +1,12 @@
 // Where the game looks for its scenes: the flag, the environment, beside the binary (the build
 // folder), then ../share/kestravel/scenes (an installed tree).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "app/ScenesFolder.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -14,22 +14,19 @@ namespace fs = std::filesystem;
 class ScenesFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kestravel-scenes-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         if (const char* old = std::getenv("KESTRAVEL_SCENES_DIR")) oldEnv_ = old;
         unsetenv("KESTRAVEL_SCENES_DIR");
     }
     void TearDown() override {
         if (oldEnv_) setenv("KESTRAVEL_SCENES_DIR", oldEnv_->c_str(), 1);
-        fs::remove_all(root_);
     }
     fs::path scenesAt(const fs::path& relative) {
         fs::create_directories(root_ / relative);
         std::ofstream(root_ / relative / "build.json") << "{}";
         return root_ / relative;
     }
-    fs::path root_;
+    ScratchDir scratch_;
+    const fs::path& root_ = scratch_.path();
     std::optional<std::string> oldEnv_;
 };
 

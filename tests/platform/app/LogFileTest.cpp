@@ -1,12 +1,12 @@
 // The log file: the previous run kept as ".1", the level filter, and an unwritable place.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "platform/app/Log.h"
 #include "platform/app/LogFile.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -21,17 +21,12 @@ std::string read(const fs::path& file) {
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kestravel-logfile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         Log::setEcho(false);
         Log::clear();
     }
-    void TearDown() override {
-        Log::setLevel(LogLevel::Info);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    void TearDown() override { Log::setLevel(LogLevel::Info); }
+    ScratchDir scratch_;
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(LogFileTest, EachRunStartsAFreshFileAndKeepsThePreviousOne) {

@@ -17,31 +17,11 @@
 
 #include "platform/app/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "tests/support/ScratchDir.h"
 
 namespace prefs_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "kestravel-prefs-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 // Its own connection to the file, so it reads only what the store has committed.
 class RawDatabase {
