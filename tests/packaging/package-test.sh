@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder, checks it with dpkg-deb and lintian, unpacks it
 # into a scratch root and runs the game from there: the installed tree must stand on its own.
-# Usage: package-test.sh BUILD_DIR
+# Usage: package-test.sh BUILD_DIR game|game-and-board
 set -euo pipefail
 build=$(cd "$1" && pwd)
+contents=$2
 scratch=$(mktemp -d /tmp/kestravel-package-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -19,10 +20,14 @@ for path in /usr/games/kestravel /usr/share/kestravel/scenes/build.json /usr/sha
     /usr/share/man/man6/kestravel.6.gz /usr/share/doc/kestravel/copyright /usr/share/doc/kestravel/changelog.gz; do
   grep -qx "$path" "$scratch/contents" || { echo "missing from the package: $path"; exit 1; }
 done
-if [ -x "$build/kestravel-board" ] || [ -x "$build/services/board/kestravel-board" ]; then
+if [ "$contents" = game-and-board ]; then
   for path in /usr/bin/kestravel-board /usr/share/man/man8/kestravel-board.8.gz /usr/lib/systemd/system/kestravel-board.service; do
     grep -qx "$path" "$scratch/contents" || { echo "missing from the package: $path"; exit 1; }
   done
+fi
+# Nothing runs at install time, so the board's unit stays disabled until an admin enables it.
+if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Eq 'preinst|postinst|prerm|postrm'; then
+  echo "the package has maintainer scripts"; exit 1
 fi
 if grep -q "$build\|$(dirname "$build")" <(dpkg-deb -c "$deb"); then
   echo "the package holds a path of the build tree"; exit 1
@@ -43,6 +48,14 @@ root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/org.kestravel.Kestravel.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.kestravel.Kestravel.metainfo.xml"
+unit="$root/usr/lib/systemd/system/kestravel-board.service"
+if [ -f "$unit" ]; then
+  exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$unit")
+  [ -x "$root$exec_start" ] || { echo "the unit starts $exec_start, which the package lacks"; exit 1; }
+  for line in DynamicUser=yes StateDirectory=kestravel-board; do
+    grep -qx "$line" "$unit" || { echo "the unit lacks $line"; exit 1; }
+  done
+fi
 
 # The installed game, away from the build tree and with no scenes folder given.
 cd "$scratch"
