@@ -58,6 +58,7 @@ TEST(StatusLine, OnATerminalTheStatusIsRedrawnOnceASecondAndClearedAtTheEnd) {
 }
 
 TEST(StatusLine, ALogLineWipesTheStatusWhichComesBackOnTheNextFrame) {
+    Log::setEcho(true);  // the wipe comes with the echo
     std::ostringstream out;
     StatusLine status(out, true);
     status.afterFrame(at("splash", 0, 1), t0);
