@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,8 +18,9 @@ struct ProgramRun {
 };
 
 // Runs the game with `args` (a shell fragment); standard error goes to `errFile` when given.
-ProgramRun kestravel(const std::string& args, const std::string& errFile = "/dev/null") {
-    const std::string cmd = std::string(KESTRAVEL_BINARY_DIR) + "/kestravel " + args + " 2>'" + errFile + "'";
+ProgramRun kestravel(const std::string& args, const std::string& errFile = "/dev/null",
+                     const std::string& binary = KESTRAVEL_BINARY_DIR "/kestravel") {
+    const std::string cmd = "env -u KESTRAVEL_SCENES_DIR '" + binary + "' " + args + " 2>'" + errFile + "'";
     ProgramRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;
@@ -65,6 +67,25 @@ TEST(HeadlessRun, QuietPrintsNothingAndTheLogLevelFiltersTheFile) {
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(read(data + "/kestravel.log").find("HandleRewardBasedVideoLoaded"), std::string::npos);
     EXPECT_EQ(read(data + "/kestravel.log.1"), firstLog) << "the previous run's log is kept";
+}
+
+TEST(HeadlessRun, ACopiedBinaryLooksOnlyBesideItselfAndInShareKestravel) {
+    namespace fs = std::filesystem;
+    const fs::path root = makeTempDir();
+    fs::create_directories(root / "bin");
+    fs::copy_file(KESTRAVEL_BINARY_DIR "/kestravel", root / "bin" / "kestravel");
+    const std::string args = "--headless --frames 1 --data-dir '" + (root / "data").string() + "'";
+
+    const ProgramRun lost = kestravel(args, (root / "err.txt").string(), root / "bin" / "kestravel");
+    EXPECT_EQ(lost.status, 2) << "no path of the build tree may be compiled in";
+    EXPECT_NE(read(root / "err.txt").find("no scenes beside the binary or in ../share/kestravel/scenes"), std::string::npos);
+
+    fs::create_directories(root / "share" / "kestravel");
+    fs::create_directory_symlink(KESTRAVEL_SOURCE_DIR "/scenes", root / "share" / "kestravel" / "scenes");
+    const ProgramRun installed = kestravel(args, "/dev/null", root / "bin" / "kestravel");
+    EXPECT_EQ(installed.status, 0);
+    EXPECT_EQ(installed.out, "scene splash (index 0) at frame 1, 0.02 s\n");
+    fs::remove_all(root);
 }
 
 TEST(HeadlessRun, CommandLineAnswers) {
