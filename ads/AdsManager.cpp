@@ -126,6 +126,16 @@ void AdsManager::backLayout() {
     hideBannerbottomLeft();
 }
 
+void AdsManager::leaderboardLayout() {
+    showBannerTopRight();
+    showBannerBottomRight();
+    hideBannerbottomCentre();
+    hideBannerbottomLeft();
+    hideBannertopCentre();
+    hideBannerMedium();
+    hideBannertopLeft();
+}
+
 void AdsManager::showBannerTopLeft() { showSlot(bannerViewtopLeft, "showBannerTopLeft"); }
 void AdsManager::showBannerTopRight() { showSlot(bannerViewtopRight, "showBannerTopRight"); }
 void AdsManager::showBannerTopCenter() { showSlot(bannerViewtopCentre, "showBannerTopCenter"); }

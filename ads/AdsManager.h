@@ -64,6 +64,7 @@ public:
     void inLevelLayout();    // all hidden but top-right
     void playLayout();       // the bottom-left corner goes to the standard banner
     void backLayout();       // the bottom-left corner goes to the medium rectangle
+    void leaderboardLayout();  // top-right, bottom-right shown; bottom-centre, bottom-left, top-centre, medium, top-left hidden
 
     void initAdmobInterstitial(std::string interstitialID);
     void ShowInterstitail();

@@ -2,6 +2,7 @@
 
 #include "ads/AdsComponents.h"
 #include "frontend/FrontendComponents.h"
+#include "leaderboard/LeaderboardComponents.h"
 #include "level/LevelComponents.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
@@ -24,4 +25,5 @@ void registerAllComponents() {
     registerLevelComponents();
     registerWildlifeComponents();
     registerFrontendComponents();
+    registerLeaderboardComponents();
 }

@@ -13,6 +13,7 @@ const char* usage() {
            "  --scenes DIR       folder of the scene files (default: beside the binary, else ../share/kestravel/scenes)\n"
            "  --quiet            print no scene lines and no status line when headless\n"
            "  --log-level L      least level of the log on stderr and in kestravel.log: info (default), warning, error\n"
+           "  --board URL        the leaderboard's private link (else $KESTRAVEL_BOARD_URL, else the local board's)\n"
            "  --version          print the version and the build's git description\n"
            "  --help             print this help\n";
 }
@@ -62,6 +63,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (auto v = value(i)) o.dataDir = *v;
         } else if (a == "--scenes") {
             if (auto v = value(i)) o.scenesDir = *v;
+        } else if (a == "--board") {
+            if (auto v = value(i)) o.board = *v;
         } else {
             o.error = "unknown option " + a;
         }

@@ -17,6 +17,7 @@ struct Options {
     std::optional<long> frames;
     std::optional<std::string> dataDir;
     std::optional<std::string> scenesDir;
+    std::optional<std::string> board;  // the leaderboard link: service address and private code
     std::string error;  // set when the command line is bad
 };
 

@@ -14,6 +14,7 @@
 #include "app/ScenesFolder.h"
 #include "app/StatusLine.h"
 #include "app/WindowedGame.h"
+#include "leaderboard/BoardLink.h"
 #include "platform/app/ExecutableDirectory.h"
 #include "platform/app/Log.h"
 #include "platform/app/LogFile.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     try {
         const auto data = dataDirectory(o.dataDir);
         const auto logFile = LogFile::open(data / "kestravel.log");
+        setBoardLink(findBoardLink(o.board, data));
         wo.prefs = Prefs::openFile(data / "prefs.db");
         World world(std::move(wo));
         world.loadScene(0);

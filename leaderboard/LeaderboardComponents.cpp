@@ -1,0 +1,10 @@
+#include "leaderboard/LeaderboardComponents.h"
+
+#include "leaderboard/LeaderBoardSample.h"
+#include "platform/core/Registry.h"
+
+void registerLeaderboardComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("LeaderBoardSample")) return;
+    r.add<LeaderBoardSample>("LeaderBoardSample");
+}

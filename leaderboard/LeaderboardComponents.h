@@ -1,0 +1,4 @@
+// Registers the online leaderboard's components with the reflection registry.
+#pragma once
+
+void registerLeaderboardComponents();
