@@ -55,8 +55,10 @@ std::string htmlPage(const std::string& boardName, const std::vector<Entry>& row
         "body{font-family:system-ui,sans-serif;margin:0;padding:1rem;background:#12201a;color:#f2f2e6}\n"
         "h1{font-size:1.4rem;color:#ffd84a}\n"
         "table{border-collapse:collapse;width:100%;max-width:40rem}\n"
-        "th,td{padding:.5rem;text-align:left;border-bottom:1px solid #2c4a3a;overflow-wrap:anywhere}\n"
+        "th,td{padding:.5rem .4rem;text-align:left;border-bottom:1px solid #2c4a3a;white-space:nowrap}\n"
+        "td.name{white-space:normal;overflow-wrap:anywhere;width:100%}\n"
         "td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+        "td.d{font-size:.8rem;color:#b8c4b8}\n"
         "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n";
     if (rows.empty()) {
         html += "<p>No scores yet.</p>\n";
@@ -64,8 +66,8 @@ std::string htmlPage(const std::string& boardName, const std::vector<Entry>& row
         html += "<table>\n<thead><tr><th>Rank</th><th>Name</th><th>Score</th><th>Date</th></tr></thead>\n<tbody>\n";
         for (size_t i = 0; i < rows.size(); ++i) {
             const Entry& e = rows[i];
-            html += "<tr><td class=\"n\">" + std::to_string(i + 1) + "</td><td>" + escapeHtml(e.name) + "</td><td class=\"n\">" +
-                    std::to_string(e.score) + "</td><td>" + escapeHtml(isoDate(e.date)) + "</td></tr>\n";
+            html += "<tr><td class=\"n\">" + std::to_string(i + 1) + "</td><td class=\"name\">" + escapeHtml(e.name) + "</td><td class=\"n\">" +
+                    std::to_string(e.score) + "</td><td class=\"d\">" + escapeHtml(isoDate(e.date)) + "</td></tr>\n";
         }
         html += "</tbody>\n</table>\n";
     }
