@@ -41,6 +41,8 @@ BoardService::BoardService(BoardStore& store, BoardSettings settings)
     : store_(store), settings_(settings), limiter_(settings.rate, settings.burst) {
     const int threads = std::max(1, settings_.threads);
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    // Headers and body leave in separate writes; without this, Nagle and delayed ACKs add 40 ms.
+    server_.set_tcp_nodelay(true);
     server_.set_keep_alive_max_count(100000);
     server_.set_keep_alive_timeout(5);
     server_.set_payload_max_length(64 * 1024);
@@ -97,7 +99,7 @@ BoardService::Reply BoardService::route(const std::vector<std::string>& s, const
         if (!nameOfBoard(s[0])) return unknown;
         if (op == "pipe") return list(s[0], s);
         if (op == "pipe-get") return findRow(s[0], s);
-        if (s.size() == 2) return {200, jsonRows(ranked(s[0])->rows), "application/json; charset=utf-8"};
+        if (s.size() == 2) return {200, jsonRows(store_.top(s[0], settings_.maxRows)), "application/json; charset=utf-8"};
         return {400, "wrong number of parts for json\n"};
     }
     return unknown;
@@ -128,7 +130,7 @@ BoardService::Reply BoardService::list(const std::string& board, const std::vect
     if (s.size() != 3) return {400, "pipe takes at most a count\n"};
     std::optional<int32_t> count = parseInt32(s[2]);
     if (!count || *count < 1 || *count > kMaxCount) return {400, "count must be a whole number from 1 to 1000000\n"};
-    return {200, pipeLines(ranked(board)->rows, size_t(*count))};
+    return {200, pipeLines(store_.top(board, std::min(*count, settings_.maxRows)), size_t(*count))};
 }
 
 BoardService::Reply BoardService::findRow(const std::string& board, const std::vector<std::string>& s) {
@@ -142,7 +144,7 @@ BoardService::Reply BoardService::findRow(const std::string& board, const std::v
 BoardService::Reply BoardService::page(const std::string& publicCode) {
     std::optional<std::string> name = nameOfBoard(publicCode);
     if (!name) return {404, "unknown board\n"};
-    return {200, htmlPage(*name, ranked(publicCode)->rows), "text/html; charset=utf-8"};
+    return {200, htmlPage(*name, store_.top(publicCode, settings_.maxRows)), "text/html; charset=utf-8"};
 }
 
 std::optional<std::string> BoardService::boardOfPrivate(const std::string& code) {
@@ -176,15 +178,22 @@ std::optional<std::string> BoardService::nameOfBoard(const std::string& publicCo
 std::shared_ptr<const BoardService::Ranked> BoardService::ranked(const std::string& board) {
     const uint64_t version = store_.version(board);
     {
-        std::lock_guard lock(rankedMutex_);
+        std::shared_lock lock(rankedMutex_);
         auto it = ranked_.find(board);
         if (it != ranked_.end() && it->second->version == version) return it->second;
     }
+    // One thread renders while the others that found the same change wait for its result.
+    std::lock_guard rendering(renderMutex_);
+    {
+        std::shared_lock lock(rankedMutex_);
+        auto it = ranked_.find(board);
+        if (it != ranked_.end() && it->second->version >= version) return it->second;
+    }
     auto fresh = std::make_shared<Ranked>();
     fresh->version = version;
-    fresh->rows = store_.top(board, settings_.maxRows);
-    fresh->defaultList = pipeLines(fresh->rows, size_t(std::max(0, settings_.listSize)));
-    std::lock_guard lock(rankedMutex_);
+    const int count = std::max(0, settings_.listSize);
+    fresh->defaultList = pipeLines(store_.top(board, count), size_t(count));
+    std::unique_lock lock(rankedMutex_);
     auto& slot = ranked_[board];
     if (!slot || slot->version <= version) slot = fresh;
     return fresh;

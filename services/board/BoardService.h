@@ -42,7 +42,6 @@ private:
     };
     struct Ranked {
         uint64_t version = 0;
-        std::vector<Entry> rows;
         std::string defaultList;  // the first listSize rows in pipe form
     };
 
@@ -55,6 +54,7 @@ private:
 
     std::optional<std::string> boardOfPrivate(const std::string& code);
     std::optional<std::string> nameOfBoard(const std::string& publicCode);
+    // The board's default list, rendered once per change of the board.
     std::shared_ptr<const Ranked> ranked(const std::string& board);
 
     BoardStore& store_;
@@ -67,6 +67,7 @@ private:
     std::unordered_map<std::string, std::string> privateToBoard_;
     std::unordered_map<std::string, std::string> boardNames_;
 
-    std::mutex rankedMutex_;
+    std::shared_mutex rankedMutex_;
+    std::mutex renderMutex_;
     std::unordered_map<std::string, std::shared_ptr<const Ranked>> ranked_;
 };
