@@ -26,7 +26,7 @@ namespace {
 
 const char* usage() {
     return "usage: kestravel-board create NAME [store options]\n"
-           "       kestravel-board serve [--listen HOST:PORT] [store options] [service options]\n"
+           "       kestravel-board [serve] [--listen HOST:PORT] [store options] [service options]\n"
            "store options:\n"
            "  --data-dir DIR     the shared data folder (else $KESTRAVEL_DATA_DIR, else the user's data folder)\n"
            "  --db PATH          the SQLite file (default: board.db in the data folder)\n"
@@ -61,9 +61,10 @@ std::optional<double> number(const std::string& text) {
 
 // Returns an error line, or nothing.
 std::optional<std::string> parse(const std::vector<std::string>& args, Arguments& a) {
-    if (args.empty()) return "a command is needed";
-    a.command = args[0];
-    size_t i = 1;
+    // With no command, or options only, it serves.
+    const bool serving = args.empty() || args[0].rfind("--", 0) == 0;
+    a.command = serving ? "serve" : args[0];
+    size_t i = serving ? 0 : 1;
     if (a.command == "create") {
         if (args.size() < 2 || args[1].rfind("--", 0) == 0) return "create needs a board name";
         a.boardName = args[1];

@@ -256,3 +256,36 @@ TEST(BoardSetUp, CreatesBoardsWithFreshCodesAndWritesTheDefaultLinkForItsOwnerOn
 }
 
 }  // namespace
+
+namespace {
+
+// Two processes on one Redis, as behind a load balancer: each sees the other's writes at once,
+// cached lists included, and they share the boards the first one made.
+TEST(BoardOnRedis, ProcessesSharingOneRedisServeOneBoard) {
+    RedisProcess redis;
+    BoardProcess first({"--rate", "0"}, redis.url());
+    BoardProcess second({"--rate", "0"}, redis.url());
+    ASSERT_TRUE(second.privateCode().empty()) << "the second process made a board of its own";
+    const std::string& priv = first.privateCode();
+    const std::string& pub = first.publicCode();
+    EXPECT_EQ(second.get("/" + pub + "/pipe")->body, "") << "the second process reads the same, empty board";
+
+    ASSERT_EQ(first.get("/" + priv + "/add-pipe/Ann/35")->status, 200);
+    EXPECT_EQ(second.get("/" + pub + "/pipe")->body.substr(0, 7), "Ann|35|");
+    ASSERT_EQ(second.get("/" + priv + "/add-pipe/Bob/50")->status, 200);
+    const std::string list = first.get("/" + pub + "/pipe")->body;
+    EXPECT_EQ(list.substr(0, 7), "Bob|50|") << list;
+    EXPECT_NE(list.find("\nAnn|35|"), std::string::npos) << list;
+
+    // Concurrent best scores for one name from both sides: the highest wins whatever the order.
+    std::vector<std::thread> writers;
+    for (BoardProcess* side : {&first, &second})
+        writers.emplace_back([side, &priv] {
+            for (int score = 1; score <= 200; ++score) side->get("/" + priv + "/add-pipe/Cid/" + std::to_string(score));
+        });
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(first.get("/" + pub + "/pipe-get/Cid")->body.substr(0, 8), "Cid|200|");
+    EXPECT_EQ(second.get("/" + pub + "/pipe/1")->body.substr(0, 8), "Cid|200|");
+}
+
+}  // namespace

@@ -143,14 +143,14 @@ void BoardProcess::start() {
     }
     const std::string ready = process_.start(argv, folder_ + "/board.log", "listening on http://127.0.0.1:");
     port_ = std::stoi(ready.substr(ready.rfind(':') + 1));
-    if (privateCode_.empty()) {
+    // The codes of the default board, when this start made it (a shared store may have one already).
+    const std::string out = output();
+    const std::string marker = "board page http://127.0.0.1:" + std::to_string(port_) + "/";
+    const size_t at = out.find(marker);
+    if (privateCode_.empty() && at != std::string::npos) {
         std::string link;
         std::getline(std::ifstream(folder_ + "/board-link"), link);
         privateCode_ = link.substr(link.rfind('/') + 1);
-        const std::string out = output();
-        const std::string marker = "board page http://127.0.0.1:" + std::to_string(port_) + "/";
-        const size_t at = out.find(marker);
-        if (at == std::string::npos) throw std::runtime_error("no default board made: " + out);
         publicCode_ = out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
     }
 }

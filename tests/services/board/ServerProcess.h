@@ -54,6 +54,7 @@ public:
     int stop(int signal);  // sends it and waits; the exit status
     const std::string& folder() const { return folder_; }
     int port() const { return port_; }
+    // The default board's codes; empty when the store already had a board at the first start.
     const std::string& privateCode() const { return privateCode_; }
     const std::string& publicCode() const { return publicCode_; }
     std::string output() const { return process_.output(); }
