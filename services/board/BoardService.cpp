@@ -147,30 +147,26 @@ BoardService::Reply BoardService::page(const std::string& publicCode) {
     return {200, htmlPage(*name, store_.top(publicCode, settings_.maxRows)), "text/html; charset=utf-8"};
 }
 
-std::optional<std::string> BoardService::boardOfPrivate(const std::string& code) {
+std::optional<std::string> BoardService::remembered(std::unordered_map<std::string, std::string>& found, const std::string& key,
+                                                    const std::function<std::optional<std::string>()>& fetch) {
     {
         std::shared_lock lock(codesMutex_);
-        if (auto it = privateToBoard_.find(code); it != privateToBoard_.end()) return it->second;
+        if (auto it = found.find(key); it != found.end()) return it->second;
     }
-    std::optional<std::string> board = store_.boardOfPrivate(code);
-    if (board) {
+    std::optional<std::string> value = fetch();
+    if (value) {
         std::unique_lock lock(codesMutex_);
-        privateToBoard_.emplace(code, *board);
+        found.emplace(key, *value);
     }
-    return board;
+    return value;
+}
+
+std::optional<std::string> BoardService::boardOfPrivate(const std::string& code) {
+    return remembered(privateToBoard_, code, [&] { return store_.boardOfPrivate(code); });
 }
 
 std::optional<std::string> BoardService::nameOfBoard(const std::string& publicCode) {
-    {
-        std::shared_lock lock(codesMutex_);
-        if (auto it = boardNames_.find(publicCode); it != boardNames_.end()) return it->second;
-    }
-    std::optional<std::string> name = store_.boardName(publicCode);
-    if (name) {
-        std::unique_lock lock(codesMutex_);
-        boardNames_.emplace(publicCode, *name);
-    }
-    return name;
+    return remembered(boardNames_, publicCode, [&] { return store_.boardName(publicCode); });
 }
 
 // The store's version tells whether a cached list is still current, also after a write that

@@ -4,6 +4,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -52,6 +53,9 @@ private:
     Reply findRow(const std::string& board, const std::vector<std::string>& segments);
     Reply page(const std::string& publicCode);
 
+    // What `fetch` found for `key`, asked of the store only until it is found.
+    std::optional<std::string> remembered(std::unordered_map<std::string, std::string>& found, const std::string& key,
+                                          const std::function<std::optional<std::string>()>& fetch);
     std::optional<std::string> boardOfPrivate(const std::string& code);
     std::optional<std::string> nameOfBoard(const std::string& publicCode);
     // The board's default list, rendered once per change of the board.

@@ -145,19 +145,11 @@ public:
     }
 
     std::optional<std::string> boardOfPrivate(const std::string& privateCode) override {
-        std::lock_guard lock(readMutex_);
-        Statement s(readDb_, "SELECT public FROM boards WHERE private = ?1");
-        s.bind(1, privateCode);
-        if (!s.step()) return std::nullopt;
-        return s.text(0);
+        return oneText("SELECT public FROM boards WHERE private = ?1", privateCode);
     }
 
     std::optional<std::string> boardName(const std::string& publicCode) override {
-        std::lock_guard lock(readMutex_);
-        Statement s(readDb_, "SELECT name FROM boards WHERE public = ?1");
-        s.bind(1, publicCode);
-        if (!s.step()) return std::nullopt;
-        return s.text(0);
+        return oneText("SELECT name FROM boards WHERE public = ?1", publicCode);
     }
 
     // Group commit: writes that arrive while a commit is under way wait, and the first of them
@@ -231,6 +223,15 @@ public:
 
 private:
     void exec(const char* sql) { ::exec(db_, sql); }
+
+    // The first column of the first row of a query with one parameter.
+    std::optional<std::string> oneText(const char* sql, const std::string& parameter) {
+        std::lock_guard lock(readMutex_);
+        Statement s(readDb_, sql);
+        s.bind(1, parameter);
+        if (!s.step()) return std::nullopt;
+        return s.text(0);
+    }
 
     void checkpointInBackground() {
         std::unique_lock lock(checkpointMutex_);

@@ -12,6 +12,15 @@ class Leaderboard : public ::testing::Test {
 protected:
     FakeBoard service;
     LeaderboardWorld game{service.link()};
+
+    // Opens the panel, saves, and lets the board answer the first request with `reply`.
+    bool openAndPost(const std::string& reply) {
+        game.open();
+        game.board().savebtn();
+        service.waitForRequests(1);
+        service.answer(0, reply);
+        return game.stepUntilReply(reply);
+    }
 };
 
 TEST_F(Leaderboard, StartUpWritesAMissingScoreAndHidesTheBackdrops) {
@@ -147,11 +156,7 @@ TEST_F(Leaderboard, TheReplyThatArrivesLastStays) {
 }
 
 TEST_F(Leaderboard, BackClosesTheListUntilTheNextPost) {
-    game.open();
-    game.board().savebtn();
-    service.waitForRequests(1);
-    service.answer(0, "Ann|35");
-    ASSERT_TRUE(game.stepUntilReply("Ann|35"));
+    ASSERT_TRUE(openAndPost("Ann|35"));
     ASSERT_TRUE(game.press("/Canvas/Leaderboard/Back").pressed);
     game.step();
     EXPECT_EQ(game.prefs().getInt("gameover"), 0);
@@ -172,11 +177,7 @@ TEST_F(Leaderboard, BackClosesTheListUntilTheNextPost) {
 }
 
 TEST_F(Leaderboard, AnOpenListOutlivesTheSceneWithAnEmptyList) {
-    game.open();
-    game.board().savebtn();
-    service.waitForRequests(1);
-    service.answer(0, "Ann|35");
-    ASSERT_TRUE(game.stepUntilReply("Ann|35"));
+    ASSERT_TRUE(openAndPost("Ann|35"));
     game.world.loadScene("MAINMENU");
     game.step();
     game.open();
