@@ -128,8 +128,7 @@ void LeaderBoardSample::showBackdrops(bool shown) {
 }
 
 void LeaderBoardSample::describe(ClassInfo<LeaderBoardSample>& c) {
-    c.field("PRIVATEURL", &LeaderBoardSample::PRIVATEURL)
-        .field("totalScore", &LeaderBoardSample::totalScore)
+    c.field("totalScore", &LeaderBoardSample::totalScore)
         .field("playerName", &LeaderBoardSample::playerName)
         .field("highScores", &LeaderBoardSample::highScores)
         .field("bgload", &LeaderBoardSample::bgload)

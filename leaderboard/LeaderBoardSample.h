@@ -17,10 +17,22 @@ public:
     static constexpr int kNameLimit = 15;
     static constexpr int kOpen = 10;  // "gameover" while the list is drawn
 
+private:
+    // The board's private link: a setting from the command line, the environment or the local
+    // board's link file, never from scene data (it holds a secret).
+    std::string PRIVATEURL = boardLink();
+    GuiStyle guiStyle;
+    int totalScore = 0;
+    std::string playerName;
+    std::string highScores;
+
+public:
     Ref<GameObject> bgload;
     Ref<GameObject> bgloadcup;
     Ref<InputField> maininput;
-    std::string defaultPlayerName = "Robin";
+    std::string defaultPlayerName = "Robin";  // a setting: who posts when the name field is empty
+
+    LeaderBoardSample() { playerName = defaultPlayerName; }
 
     void start() override;
     void update() override;
@@ -45,10 +57,5 @@ private:
     void drawRows();
     void showBackdrops(bool shown);
 
-    std::string PRIVATEURL = boardLink();
-    GuiStyle guiStyle;
-    int totalScore = 0;
-    std::string playerName = defaultPlayerName;
-    std::string highScores;
     gameState gs = gameState::waiting;
 };
