@@ -37,7 +37,8 @@ const char* usage() {
            "  --rate R           writes per second per client, 0 for no limit (default 10)\n"
            "  --burst N          writes a client may make at once (default 20)\n"
            "  --max-rows N       names kept per board (default 1000)\n"
-           "  --list-size N      rows of a list without a count (default 25)\n";
+           "  --list-size N      rows of a list without a count (default 25)\n"
+           "  --help             print this help\n";
 }
 
 struct Arguments {
