@@ -12,15 +12,14 @@ namespace {
 // The page's DOM after Chromium has parsed and rendered it.
 std::string renderedDom(const std::string& url) {
     const std::string chromium = requireProgram("chromium");
-    const std::string profile = makeTempFolder("chromium");
+    const ScratchDir profile;
     const std::string command = "timeout 60 " + chromium + " --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir=" +
-                                profile + " --dump-dom '" + url + "' 2>/dev/null";
+                                profile.path().string() + " --dump-dom '" + url + "' 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
     std::string dom;
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) dom.append(buffer, n);
     pclose(out);
-    std::system(("rm -rf '" + profile + "'").c_str());
     return dom;
 }
 

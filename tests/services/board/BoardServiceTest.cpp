@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Stores, BoardService, ::testing::Values(Store::Sqlite, 
                          [](const auto& info) { return info.param == Store::Sqlite ? "Sqlite" : "Redis"; });
 
 TEST(BoardSetUp, CreatesBoardsWithFreshCodesAndWritesTheDefaultLinkForItsOwnerOnly) {
-    const std::string folder = makeTempFolder("board-create");
-    const std::string command = std::string(KESTRAVEL_BINARY_DIR) + "/kestravel-board create Friends --data-dir " + folder;
+    const ScratchDir folder;
+    const std::string command = std::string(KESTRAVEL_BINARY_DIR) + "/kestravel-board create Friends --data-dir " + folder.path().string();
     std::set<std::string> privateCodes, publicCodes;
     for (int i = 0; i < 2; ++i) {
         FILE* out = popen(command.c_str(), "r");

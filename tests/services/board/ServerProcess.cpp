@@ -39,12 +39,6 @@ int freePort() {
 }
 }  // namespace
 
-std::string makeTempFolder(const char* tag) {
-    std::string pattern = std::string("/tmp/kestravel-") + tag + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 std::string requireProgram(const std::string& name) {
     for (const char* dir : {"/usr/bin/", "/usr/sbin/", "/usr/local/bin/", "/bin/"}) {
         const std::string path = dir + name;
@@ -111,11 +105,11 @@ int ChildProcess::wait() {
 
 std::string ChildProcess::output() const { return readFile(logFile_); }
 
-RedisProcess::RedisProcess() : folder_(makeTempFolder("redis")), port_(freePort()) {
+RedisProcess::RedisProcess() : port_(freePort()) {
     const std::string server = requireProgram("redis-server");
     process_.start({server, "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no", "--dir",
-                    folder_},
-                   folder_ + "/redis.log", "");
+                    folder_.path().string()},
+                   (folder_ / "redis.log").string(), "");
     // Ready once it answers a connection.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (process_.output().find("Ready to accept connections") == std::string::npos) {
@@ -125,7 +119,7 @@ RedisProcess::RedisProcess() : folder_(makeTempFolder("redis")), port_(freePort(
 }
 
 BoardProcess::BoardProcess(std::vector<std::string> extra, std::string redisUrl)
-    : extra_(std::move(extra)), redisUrl_(std::move(redisUrl)), folder_(makeTempFolder("board")) {
+    : extra_(std::move(extra)), redisUrl_(std::move(redisUrl)) {
     start();
 }
 
@@ -135,13 +129,13 @@ BoardProcess::~BoardProcess() {
 
 void BoardProcess::start() {
     std::vector<std::string> argv = {KESTRAVEL_BINARY_DIR "/kestravel-board", "serve", "--listen", "127.0.0.1:" + std::to_string(port_),
-                                     "--data-dir", folder_};
+                                     "--data-dir", folder()};
     if (!redisUrl_.empty()) argv.insert(argv.end(), {"--redis", redisUrl_});
     argv.insert(argv.end(), extra_.begin(), extra_.end());
     {
-        std::ofstream(folder_ + "/board.log", std::ios::app) << "# start " << ++starts_ << "\n";
+        std::ofstream((folder_ / "board.log").string(), std::ios::app) << "# start " << ++starts_ << "\n";
     }
-    const std::string ready = process_.start(argv, folder_ + "/board.log", "listening on http://127.0.0.1:");
+    const std::string ready = process_.start(argv, (folder_ / "board.log").string(), "listening on http://127.0.0.1:");
     port_ = std::stoi(ready.substr(ready.rfind(':') + 1));
     // The codes of the default board, when this start made it (a shared store may have one already).
     const std::string out = output();
@@ -149,7 +143,7 @@ void BoardProcess::start() {
     const size_t at = out.find(marker);
     if (privateCode_.empty() && at != std::string::npos) {
         std::string link;
-        std::getline(std::ifstream(folder_ + "/board-link"), link);
+        std::getline(std::ifstream((folder_ / "board-link").string()), link);
         privateCode_ = link.substr(link.rfind('/') + 1);
         publicCode_ = out.substr(at + marker.size(), out.find('\n', at) - at - marker.size());
     }

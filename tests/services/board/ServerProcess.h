@@ -1,6 +1,7 @@
-// Test processes on 127.0.0.1: a kestravel-board serving from a temporary folder (SQLite, or a
+// Test processes on 127.0.0.1: a kestravel-board serving from a scratch folder (SQLite, or a
 // redis-server that a RedisProcess started on a free port). Each process writes its output to a
-// file in its folder, is stopped with SIGTERM when the test ends, and can be killed or restarted.
+// file in its folder, is stopped when the test ends (the board with SIGTERM), and the board can be
+// killed or restarted.
 #pragma once
 #include <sys/types.h>
 
@@ -9,7 +10,8 @@
 #include <string>
 #include <vector>
 
-std::string makeTempFolder(const char* tag);
+#include "tests/support/ScratchDir.h"
+
 // Exits the test with a clear line when a program the tests need is not installed.
 std::string requireProgram(const std::string& name);
 
@@ -39,7 +41,7 @@ public:
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
 
 private:
-    std::string folder_;
+    ScratchDir folder_;
     int port_ = 0;
     ChildProcess process_;
 };
@@ -52,7 +54,7 @@ public:
 
     void start();
     int stop(int signal);  // sends it and waits; the exit status
-    const std::string& folder() const { return folder_; }
+    std::string folder() const { return folder_.path().string(); }
     int port() const { return port_; }
     // The default board's codes; empty when the store already had a board at the first start.
     const std::string& privateCode() const { return privateCode_; }
@@ -65,7 +67,7 @@ public:
 private:
     std::vector<std::string> extra_;
     std::string redisUrl_;
-    std::string folder_;
+    ScratchDir folder_;
     int port_ = 0;
     std::string privateCode_, publicCode_;
     ChildProcess process_;
