@@ -163,13 +163,14 @@ TEST_P(BoardService, KeepsTheBestNamesAndListsTheDefaultCount) {
 }
 
 TEST_P(BoardService, LimitsWritesPerClient) {
-    auto board = serve({"--rate", "1", "--burst", "3"});
+    // A token every 2 s: the five quick writes below never see one come back, even on a slow machine.
+    auto board = serve({"--rate", "0.5", "--burst", "3"});
     std::vector<int> statuses;
     for (int i = 0; i < 5; ++i) statuses.push_back(board->get(fill("/{P}/add-pipe/n" + std::to_string(i) + "/1", *board))->status);
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
     EXPECT_EQ(board->get(fill("/{P}/clear", *board))->status, 429) << "every write counts";
     EXPECT_EQ(board->get(fill("/{U}/pipe", *board))->status, 200) << "reads are not limited";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     EXPECT_EQ(board->get(fill("/{P}/add-pipe/later/1", *board))->status, 200) << "tokens come back";
 }
 
@@ -203,9 +204,12 @@ TEST_P(BoardService, NoAnsweredWriteIsLostToAStopOrAKill) {
                 ++count;
             }
         });
-    while (count < 500) std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (count < 500 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const int beforeKill = count;
     EXPECT_EQ(board->stop(SIGKILL), 128 + SIGKILL);
     for (auto& t : clients) t.join();
+    ASSERT_GE(beforeKill, 500) << "the clients stalled before the kill";
     board->start();
 
     const std::string all = board->get(fill("/{U}/pipe/2000", *board))->body;
