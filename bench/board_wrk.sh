@@ -4,7 +4,7 @@
 # (a wrk Lua script) against the same nginx. Prints each rate, p99 latency and the ratio.
 # Usage: bench/board_wrk.sh [BUILD_DIR] (default build). Everything listens on 127.0.0.1 only.
 #   SERVER_CPUS (default 0-3), CLIENT_CPUS (default 4-7), DURATION seconds (default 10),
-#   CONNECTIONS (default 64).
+#   CONNECTIONS (default 64), STORE (sqlite, the default, or redis: a redis-server of its own).
 set -euo pipefail
 build=${1:-build}
 board_bin=$(cd "$build" && pwd)/kestravel-board
@@ -12,7 +12,8 @@ server_cpus=${SERVER_CPUS:-0-3}
 client_cpus=${CLIENT_CPUS:-4-7}
 duration=${DURATION:-10}
 connections=${CONNECTIONS:-64}
-for tool in wrk nginx taskset curl; do
+store=${STORE:-sqlite}
+for tool in wrk nginx taskset curl redis-server; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || { echo "$tool is not installed: run scripts/install-deps" >&2; exit 1; }
 done
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -27,8 +28,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+store_flags=()
+if [ "$store" = redis ]; then
+  redis_port=$(free_port)
+  taskset -c "$server_cpus" redis-server --port "$redis_port" --bind 127.0.0.1 --save "" --appendonly no --dir "$dir" \
+    >"$dir/redis.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q 'Ready to accept' "$dir/redis.log" && break; sleep 0.1; done
+  store_flags=(--redis "redis://127.0.0.1:$redis_port")
+fi
 taskset -c "$server_cpus" "$board_bin" serve --listen 127.0.0.1:0 --data-dir "$dir" --rate 0 --threads $((connections + 16)) \
-  >"$dir/board.log" 2>&1 &
+  "${store_flags[@]}" >"$dir/board.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q '^listening on' "$dir/board.log" && break; sleep 0.1; done
 board_url=$(sed -n 's/^listening on //p' "$dir/board.log")
@@ -47,7 +58,7 @@ end
 LUA
 
 # nginx answers every path with the board's reply as a static file.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 cat >"$dir/nginx.conf" <<NGINX
 worker_processes $workers;
 daemon off;
@@ -77,7 +88,7 @@ run_wrk() {  # URL [script] -> "rate p99"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "board writes: distinct names, $connections connections, ${duration}s, servers on CPUs $server_cpus, wrk on $client_cpus"
+echo "store $store; board writes: distinct names, $connections connections, ${duration}s, servers on CPUs $server_cpus, wrk on $client_cpus"
 read -r write_rate write_p99 < <(run_wrk "$board_url" "$dir/writes.lua")
 rows=$(curl -s "$board_url/$public/pipe/100000" | wc -l)
 echo "board now holds $rows rows"
@@ -98,6 +109,6 @@ printf '%-34s %12s %10s\n' "" "requests/s" "p99"
 printf '%-34s %12s %10s\n' "board reads  /PUBLIC/pipe" "$read_rate" "$read_p99"
 printf '%-34s %12s %10s\n' "nginx static, same reply" "$nginx_rate" "$nginx_p99"
 printf '%-34s %12s\n' "reads: board / nginx" "$(ratio "$read_rate" "$nginx_rate")"
-printf '%-34s %12s %10s\n' "board writes (SQLite) add-pipe" "$write_rate" "$write_p99"
+printf '%-34s %12s %10s\n' "board writes ($store) add-pipe" "$write_rate" "$write_p99"
 printf '%-34s %12s %10s\n' "nginx static, same requests" "$nginx_write_rate" "$nginx_write_p99"
 printf '%-34s %12s\n' "writes: board / nginx" "$(ratio "$write_rate" "$nginx_write_rate")"
