@@ -286,7 +286,7 @@ Json Driver::handle(const Json& request) {
         } else if (cmd == "screenshot") {
             const std::string file = requireString(request, "file");
             auto* render = w.findService<RenderSystem>();
-            if (!render || !render->attached()) throw DriverError("screenshot needs a window; this run is headless");
+            if (!render) throw DriverError("screenshot needs a window; this run is headless");
             const std::optional<Pixels> frame = render->lastFrame();
             if (!frame) throw DriverError("no frame has been drawn yet; step first");
             if (auto error = writePng(file, *frame)) throw DriverError(*error);

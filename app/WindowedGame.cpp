@@ -12,10 +12,10 @@
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "platform/app/Log.h"
-#include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/World.h"
 #include "platform/render/FrameLoop.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SdlPlatform.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -91,26 +91,31 @@ int drive(World& world, Window& window, RenderSystem& render) {
 
 }  // namespace
 
-int runWindowed(World& world, const Options& o) {
+int runWindowed(WorldOptions worldOptions, const Options& o) {
     std::string error;
     WindowConfig config;
     config.vsync = !o.drive;  // driven steps draw at once, not one per display refresh
-    std::unique_ptr<Window> window = Window::open(config, error);
-    if (!window) {
+    SdlPlatform::Failure failure;
+    std::shared_ptr<SdlPlatform> platform = SdlPlatform::open(config, !o.drive, error, failure);
+    if (failure == SdlPlatform::Failure::Window) {
         std::cerr << "kestravel: " << error << "; to run without a window: kestravel --headless\n";
         return 1;
     }
-    RenderSystem& render = world.service<RenderSystem>();
-    if (!render.attach(*window, !o.drive, error)) {
+    if (failure == SdlPlatform::Failure::Renderer) {
         std::cerr << "kestravel: the renderer does not run on this OpenGL: " << error << "\n";
         return 1;
     }
-    useSdlAudio(world);
-    const int status = o.drive ? drive(world, *window, render) : play(world, *window, render, o);
-    render.detach();
-    window.reset();
-    // SDL shuts down last, once nothing of it is open; the world's own teardown needs no sound.
-    world.service<AudioSystem>().setDevice(std::make_unique<AudioDevice>());
+    int status = 0;
+    {
+        worldOptions.platform = platform;
+        World world(std::move(worldOptions));
+        world.loadScene(0);
+        RenderSystem& render = world.service<RenderSystem>();
+        status = o.drive ? drive(world, platform->window(), render) : play(world, platform->window(), render, o);
+        world.prefs().flush();
+    }
+    // SDL shuts down last, once the world and the window are gone.
+    platform.reset();
     SDL_Quit();
     return status;
 }

@@ -3,8 +3,9 @@
 // requests and runs frames only on its steps.
 #pragma once
 
-class World;
 struct Options;
+struct WorldOptions;
 
-// The exit status: 0 after a quit, 1 when the window cannot be opened.
-int runWindowed(World& world, const Options& options);
+// Builds the world in the window and loads the first scene. The exit status: 0 after a quit,
+// 1 when the window cannot be opened.
+int runWindowed(WorldOptions world, const Options& options);

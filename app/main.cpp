@@ -19,6 +19,7 @@
 #include "platform/app/Log.h"
 #include "platform/app/LogFile.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 namespace {
 
@@ -76,7 +77,6 @@ int main(int argc, char** argv) {
     registerAllComponents();
     Log::setLevel(o.logLevel);
     WorldOptions wo;
-    wo.windowed = !o.headless;
     wo.frameTime = o.frameTime;
     wo.scenesDir = *scenes;
     int status = 0;
@@ -85,11 +85,11 @@ int main(int argc, char** argv) {
         const auto logFile = LogFile::open(data / "kestravel.log");
         setBoardLink(findBoardLink(o.board, data));
         wo.prefs = Prefs::openFile(data / "prefs.db");
+        if (!o.headless) return runWindowed(std::move(wo), o);
+        wo.platform = std::make_shared<HeadlessPlatform>();
         World world(std::move(wo));
         world.loadScene(0);
-        if (!o.headless) {
-            status = runWindowed(world, o);
-        } else if (o.drive) {
+        if (o.drive) {
             Log::setEcho(false);  // answers own stdout; the log is read with the "log" command
             Driver driver(world);
             driver.run(std::cin, std::cout);

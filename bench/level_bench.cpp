@@ -6,6 +6,7 @@
 #include "level/GUIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
 #include "wildlife/Movementpoints.h"
@@ -16,6 +17,7 @@ WorldOptions levelOptions() {
     registerAllComponents();
     Log::setEcho(false);
     WorldOptions o;
+    o.platform = std::make_shared<HeadlessPlatform>();
     o.scenesDir = KESTRAVEL_SOURCE_DIR "/scenes";
     return o;
 }

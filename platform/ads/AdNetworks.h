@@ -1,6 +1,6 @@
 // The two simulated ad networks, AdMob (banners, interstitials, the rewarded video) and VideoNet, with
-// the call surface of the real SDKs. One object owns everything; the engine's World keeps one per game
-// world and calls pump() once per frame.
+// the call surface of the real SDKs. One object owns everything; as a system of the world it pumps
+// once per frame, at the start of the input step.
 //
 // Single-threaded, and never re-entrant: events and result callbacks are raised only inside pump() or
 // inside the player's actions (finishVideo, skipVideo, closeFullScreen), never inside a load or show
@@ -15,6 +15,7 @@
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardBasedVideoAd.h"
 #include "platform/ads/VideoNet.h"
+#include "platform/core/System.h"
 
 #include <array>
 #include <map>
@@ -24,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-class AdNetworks {
+class AdNetworks : public System {
 public:
     using Settings = AdSettings;
 
@@ -43,6 +44,7 @@ public:
 
     // One frame: finishes due loads and delivers what a show queued on the previous frame.
     void pump();
+    void beginFrame() override { pump(); }
 
     // The player's actions on the ad on screen. Each returns false, with a warning, when there is
     // nothing for it to end: finish and skip end a video only, close ends any full-screen ad

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/System.h"
+
 struct WebRequest {
     std::string method = "GET";
     std::string url;
@@ -33,7 +35,7 @@ struct WebResponse {
     std::string error;
 };
 
-class WebClient {
+class WebClient : public System {
 public:
     static constexpr double kDefaultTimeoutSeconds = 10;
     static constexpr long kMaxRedirects = 5;
@@ -51,6 +53,7 @@ public:
     std::shared_ptr<const WebResponse> send(WebRequest request, std::function<void(const WebResponse&)> onDone = {});
     // Main thread, between frames: completes finished requests in the order they finished.
     void pump();
+    void beginFrame() override { pump(); }
     // Sent and not yet completed by pump().
     size_t pending() const { return pending_.size(); }
 

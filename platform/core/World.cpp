@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ads/AdNetworks.h"
 #include "platform/app/Log.h"
-#include "platform/app/WebClient.h"
 #include "platform/core/Registry.h"
 #include "platform/gui/Gui.h"
-#include "platform/input/Input.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace {
@@ -22,6 +19,8 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     g_current = this;
     Registry::instance().resetAllStatics();
     if (!options_.scenesDir.empty()) buildList_ = BuildList::fromFile(options_.scenesDir);
+    if (!options_.platform) options_.platform = std::make_shared<CorePlatform>();
+    options_.platform->addSystems(*this);
 }
 
 World::~World() {
@@ -30,7 +29,7 @@ World::~World() {
     for (GameObject* root : std::vector<GameObject*>(roots_)) destroyNow(*root);
     deleteMarked();
     prefs_->save();
-    services_.clear();
+    while (!services_.empty()) services_.pop_back();  // in reverse of frame order
     g_current = previous_;
 }
 
@@ -47,15 +46,14 @@ void World::step(std::optional<double> realFrameTime) {
 
     if (pending_ && pending_->switchFrame <= clock_.frame) switchScene();       // 1
     startComponents();                                                           // 2
-    if (auto* ads = findService<AdNetworks>()) ads->pump();                       // 3: ad events, web replies and input
-    if (auto* web = findService<WebClient>()) web->pump();
-    service<Input>().beginFrame();
+    forSystems(&System::beginFrame);                                             // 3: ad events, web replies, input
     fixedSteps();                                                                // 4
     forLive([](Component& c) { c.update(); });                                   // 5
     if (clock_.deltaTime > 0) scheduler_.runDueCalls();  // 6: scaled time stood still: nothing fell due
     scheduler_.resumeRoutines();                                                 // 7
     forLive([](Component& c) { c.lateUpdate(); });                               // 8
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();         // 9
+    forSystems(&System::lateUpdate);
+    forSystems(&System::render);                                                 // 9
     guiPass();
     endOfFrame();                                                                // 10
 }
@@ -70,6 +68,19 @@ int World::stepUntil(const std::function<bool()>& done, int maxFrames) {
         if (done()) return i;
     }
     return -1;
+}
+
+template <class Phase>
+void World::forSystems(Phase phase) {
+    // By index and pointer copy: a system may add another mid-phase.
+    for (size_t i = 0; i < services_.size(); ++i)
+        if (System* s = services_[i].phases) (s->*phase)();
+}
+
+std::vector<std::type_index> World::serviceTypes() const {
+    std::vector<std::type_index> out;
+    for (const ServiceEntry& e : services_) out.push_back(e.type);
+    return out;
 }
 
 template <class F>
@@ -98,7 +109,7 @@ void World::fixedSteps() {
     while (clock_.fixedAccumulator >= Clock::kFixedDeltaTime - 1e-7) {
         clock_.fixedAccumulator -= Clock::kFixedDeltaTime;
         forLive([](Component& c) { c.fixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep();  // may make new services
+        forSystems(&System::fixedStep);
     }
 }
 
@@ -113,7 +124,7 @@ void World::endOfFrame() {
     for (auto& d : delayedDestroys_)
         if (d.object && clock_.reached(d.due)) destroy(*d.object);
     std::erase_if(delayedDestroys_, [](DelayedDestroy& d) { return !d.object || d.object->destroyed(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+    forSystems(&System::endFrame);
     deleteMarked();
     prefs_->autosave(clock_.realTime);
 }

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Platform.h"
 #include "platform/core/Registry.h"
 #include "platform/core/System.h"
 #include "platform/prefs/Prefs.h"
@@ -26,7 +27,7 @@
 enum class LoadMode { Now, Background };
 
 struct WorldOptions {
-    bool windowed = false;
+    std::shared_ptr<Platform> platform;     // the engine core alone when not given
     double frameTime = 1.0 / 60.0;          // real seconds per frame when headless
     std::filesystem::path scenesDir;        // folder of build.json and the scene files
     std::unique_ptr<Prefs> prefs;           // in-memory when not given
@@ -78,18 +79,30 @@ public:
     int sceneIndex() const { return sceneIndex_; }
     bool sceneSwitchPending() const { return pending_.has_value(); }
 
-    // Services: created on first use; a service that is a System joins the frame.
+    // Systems and services, made once by the platform in frame order. A system added during a
+    // frame joins the frame's later phases; adding one type twice is a programming error.
+    template <class S, class... Args>
+    S& addSystem(Args&&... args) {
+        if (findService<S>()) throw std::logic_error(std::string("system added twice: ") + typeid(S).name());
+        auto s = std::make_shared<S>(std::forward<Args>(args)...);
+        System* phases = nullptr;
+        if constexpr (std::is_base_of_v<System, S>) phases = s.get();
+        services_.push_back({typeid(S), s, phases});
+        return *s;
+    }
     template <class S>
-    S& service() {
-        auto it = services_.find(typeid(S));
-        if (it == services_.end()) it = services_.emplace(typeid(S), makeService<S>()).first;
-        return *static_cast<S*>(it->second.get());
+    S& service() const {
+        if (S* s = findService<S>()) return *s;
+        throw std::logic_error(std::string("no such system in this world's platform: ") + typeid(S).name());
     }
     template <class S>
     S* findService() const {
-        auto it = services_.find(typeid(S));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+        for (const ServiceEntry& e : services_)
+            if (e.type == typeid(S)) return static_cast<S*>(e.object.get());
+        return nullptr;
     }
+    // Every system and service, in frame order.
+    std::vector<std::type_index> serviceTypes() const;
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -99,19 +112,13 @@ public:
     void wake(GameObject& root);
 
 private:
-    struct ServiceHolder {
+    struct ServiceEntry {
+        std::type_index type;
         std::shared_ptr<void> object;
-        void* get() const { return object.get(); }
+        System* phases;  // null for a plain service
     };
-    template <class S>
-    ServiceHolder makeService() {
-        std::shared_ptr<S> s;
-        if constexpr (std::is_constructible_v<S, World&>) s = std::make_shared<S>(*this);
-        else if constexpr (std::is_constructible_v<S, bool>) s = std::make_shared<S>(options_.windowed);
-        else s = std::make_shared<S>();
-        if constexpr (std::is_base_of_v<System, S>) systems_.push_back(s.get());
-        return {s};
-    }
+    template <class Phase>
+    void forSystems(Phase phase);
     struct PendingScene {
         std::string name;
         int index;
@@ -160,8 +167,7 @@ private:
     std::string sceneName_;
     int sceneIndex_ = -1;
 
-    std::map<std::type_index, ServiceHolder> services_;
-    std::vector<System*> systems_;
+    std::vector<ServiceEntry> services_;
     bool quitRequested_ = false;
     uint64_t nextSequence_ = 0;
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/System.h"
+
 class Button;
 
-class Input {
+class Input : public System {
 public:
     static Input& current();
     static bool getKeyDown(const std::string& key) { return current().keyDown(key); }
@@ -32,7 +34,7 @@ public:
     float pointerY() const { return pointerY_; }
     bool pointerDown() const { return pointerDown_; }
 
-    void beginFrame();  // step 3: this frame's key states from the queue
+    void beginFrame() override;  // this frame's key states from the queue
 
 private:
     struct Event {

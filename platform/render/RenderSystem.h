@@ -1,7 +1,7 @@
-// The windowed frame: a System that, once attached to a Window, draws the scene and the
-// on-screen controls in step 9 (before the GUI pass, whose onGUI calls its ImGui backend draws)
-// and, in step 10, the full-screen ad on top, then shows the frame in the window. Headless
-// worlds never make one. The last frame drawn stays readable for screenshots.
+// The windowed frame: a System, made by the SDL platform with its window, that draws the scene
+// and the on-screen controls in step 9 (before the GUI pass, whose onGUI calls its ImGui backend
+// draws) and, in step 10, the full-screen ad on top, then shows the frame in the window.
+// Headless worlds have none. The last frame drawn stays readable for screenshots.
 #pragma once
 #include <memory>
 #include <optional>
@@ -18,15 +18,11 @@ class World;
 
 class RenderSystem : public System {
 public:
-    explicit RenderSystem(World& world);
+    // The window must stay open while the system lives; `gui` is the world's GUI backend.
+    // Player actions off (a driven run): the GUI shows but takes no clicks.
+    RenderSystem(World& world, Window& window, std::unique_ptr<Renderer> renderer, ImGuiBackend& gui,
+                 bool playerActions);
     ~RenderSystem() override;
-
-    // From the next frame on, every frame is drawn into the window, which must stay open until
-    // detach(). Player actions off (a driven run): the GUI shows but takes no clicks. False, with
-    // the reason in `error`, when the renderer cannot be built on the window's context.
-    bool attach(Window& window, bool playerActions, std::string& error);
-    void detach();
-    bool attached() const { return window_ != nullptr; }
 
     void render() override;
     void endFrame() override;
@@ -37,9 +33,9 @@ public:
 
 private:
     World& world_;
-    Window* window_ = nullptr;
+    Window& window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<UiOverlay> overlay_;
-    ImGuiBackend* gui_ = nullptr;  // owned by the world's Gui while attached
+    ImGuiBackend& gui_;  // owned by the world's Gui, which outlives this system
     bool frameOpen_ = false;
 };

@@ -10,6 +10,7 @@
 #include "ads/AdsManager.h"
 #include "app/GameComponents.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/ui/Text.h"
 
 class AdsWorld : public ::testing::Test {
@@ -18,6 +19,7 @@ protected:
         registerAllComponents();
         Log::setEcho(false);
         WorldOptions o;
+        o.platform = std::make_shared<HeadlessPlatform>();
         o.scenesDir = KESTRAVEL_SOURCE_DIR "/tests/ads/scenes";
         return o;
     }

@@ -7,6 +7,7 @@
 
 #include "app/GameComponents.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 class GameWorld {
 public:
@@ -16,6 +17,7 @@ public:
         registerAllComponents();
         Log::setEcho(false);
         WorldOptions o;
+        o.platform = std::make_shared<HeadlessPlatform>();
         o.scenesDir = KESTRAVEL_SOURCE_DIR "/scenes";
         return o;
     }

@@ -34,11 +34,13 @@ public:
     static void describe(ClassInfo<Awkward>& c) { c.op("delayedCall", &Awkward::delayedCall); }
 };
 
-// A service that, on its first fixed step, brings another service into the frame.
+// A system that, on its first fixed step, brings another system into the frame.
 struct LateSystem : System {};
 struct EagerSystem : System {
     explicit EagerSystem(World& w) : world(w) {}
-    void fixedStep() override { world.service<LateSystem>(); }
+    void fixedStep() override {
+        if (!world.findService<LateSystem>()) world.addSystem<LateSystem>();
+    }
     World& world;
 };
 
@@ -111,7 +113,7 @@ TEST_F(LifecycleEdges, OnDestroyRunsOnceWhenOneDestroyedObjectDestroysAnother) {
 }
 
 TEST_F(LifecycleEdges, AServiceMadeDuringTheFixedStepJoinsSafely) {
-    world.service<EagerSystem>();
+    world.addSystem<EagerSystem>(world);
     world.stepFrames(3);
     EXPECT_NE(world.findService<LateSystem>(), nullptr);
 }

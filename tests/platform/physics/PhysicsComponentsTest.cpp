@@ -5,6 +5,7 @@
 
 #include "platform/core/EngineComponents.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -47,6 +48,7 @@ protected:
     }
     World world{[] {
         WorldOptions o;
+        o.platform = std::make_shared<HeadlessPlatform>();
         o.frameTime = 0.02;
         return o;
     }()};

@@ -5,6 +5,7 @@
 
 #include "platform/core/EngineComponents.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 
@@ -15,5 +16,7 @@ inline WorldOptions renderWorldOptions() {
     registerPhysicsComponents();
     registerRenderComponents();
     Log::setEcho(false);
-    return {};
+    WorldOptions o;
+    o.platform = std::make_shared<HeadlessPlatform>();
+    return o;
 }

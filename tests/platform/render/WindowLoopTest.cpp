@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -18,8 +19,10 @@
 #include "platform/input/Input.h"
 #include "platform/render/FrameLoop.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SdlPlatform.h"
 #include "platform/render/Window.h"
 #include "tests/platform/render/RenderTestWorld.h"
+#include "tests/support/PhaseProbe.h"
 
 namespace {
 
@@ -51,19 +54,23 @@ protected:
         config.width = 320;
         config.height = 240;
         config.vsync = false;
-        window = Window::open(config, error);
-        ASSERT_TRUE(window) << error;
-        render = &world.service<RenderSystem>();
-        ASSERT_TRUE(render->attach(*window, true, error)) << error;
-        world.service<AudioSystem>().setDevice(std::make_unique<DeviceLog>(deviceCalls));
-        loop = std::make_unique<FrameLoop>(world, *window, *render, kFrame);
+        SdlPlatform::Failure failure;
+        platform = SdlPlatform::open(config, true, error, failure);
+        ASSERT_TRUE(platform) << error;
+        window = &platform->window();
+        WorldOptions options = renderWorldOptions();
+        options.platform = platform;
+        world_ = std::make_unique<World>(std::move(options));
+        render = &world().service<RenderSystem>();
+        world().service<AudioSystem>().setDevice(std::make_unique<DeviceLog>(deviceCalls));
+        loop = std::make_unique<FrameLoop>(world(), *window, *render, kFrame);
         // The window's own first events (shown, exposed) come and go before a test pushes its own.
         for (int i = 0; i < 5; ++i) loop->turn(1);
     }
     void TearDown() override {
         loop.reset();
-        if (render) render->detach();
-        window.reset();
+        world_.reset();
+        platform.reset();
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_enable();
 #endif
@@ -84,42 +91,45 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    World world{renderWorldOptions()};
-    std::unique_ptr<Window> window;
+    World& world() { return *world_; }
+
+    std::shared_ptr<SdlPlatform> platform;
+    std::unique_ptr<World> world_;
+    Window* window = nullptr;
     RenderSystem* render = nullptr;
     std::unique_ptr<FrameLoop> loop;
     std::vector<std::string> deviceCalls;
 };
 
 TEST_F(WindowLoop, AnUnfocusedWindowHoldsTheGameUntilFocusReturns) {
-    world.service<AudioSystem>().setMasterVolume(0.8f);
+    world().service<AudioSystem>().setMasterVolume(0.8f);
     deviceCalls.clear();
-    const int64_t frame = world.clock().frame;
-    const double time = world.clock().time, realTime = world.clock().realTime;
+    const int64_t frame = world().clock().frame;
+    const double time = world().clock().time, realTime = world().clock().realTime;
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     EXPECT_FALSE(loop->turn(1));
     EXPECT_TRUE(loop->held());
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_FALSE(loop->turn(1));
-    EXPECT_EQ(world.clock().frame, frame) << "no frame runs while unfocused";
-    EXPECT_EQ(world.clock().time, time);
-    EXPECT_EQ(world.clock().realTime, realTime);
+    EXPECT_EQ(world().clock().frame, frame) << "no frame runs while unfocused";
+    EXPECT_EQ(world().clock().time, time);
+    EXPECT_EQ(world().clock().realTime, realTime);
     EXPECT_EQ(deviceCalls, (std::vector<std::string>{"suspend"})) << "the sound pauses";
-    EXPECT_FLOAT_EQ(world.service<AudioSystem>().masterVolume(), 0.8f) << "the game's volume is not touched";
+    EXPECT_FLOAT_EQ(world().service<AudioSystem>().masterVolume(), 0.8f) << "the game's volume is not touched";
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(loop->turn(1));
-    EXPECT_EQ(world.clock().frame, frame + 1);
-    EXPECT_NEAR(world.clock().unscaledDeltaTime, kFrame, 1e-6) << "the held quarter second never reaches the game";
+    EXPECT_EQ(world().clock().frame, frame + 1);
+    EXPECT_NEAR(world().clock().unscaledDeltaTime, kFrame, 1e-6) << "the held quarter second never reaches the game";
     EXPECT_EQ(deviceCalls, (std::vector<std::string>{"suspend", "resume"})) << "and resumes, its volume untouched";
 }
 
 TEST_F(WindowLoop, AMinimisedWindowIsHeldToo) {
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    const int64_t frame = world.clock().frame;
+    const int64_t frame = world().clock().frame;
     EXPECT_FALSE(loop->turn(1));
-    EXPECT_EQ(world.clock().frame, frame);
+    EXPECT_EQ(world().clock().frame, frame);
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     EXPECT_TRUE(loop->turn(1));
     EXPECT_FALSE(loop->held());
@@ -130,7 +140,7 @@ TEST_F(WindowLoop, KeysReachInputByTheGamesNames) {
     pushKey(SDLK_q, true);
     pushKey(SDLK_F5, true);
     ASSERT_TRUE(loop->turn(1));
-    Input& input = world.service<Input>();
+    Input& input = world().service<Input>();
     EXPECT_TRUE(input.keyDown("Escape"));
     EXPECT_TRUE(input.keyDown("Q"));
     pushKey(SDLK_q, true, true);
@@ -149,7 +159,7 @@ TEST_F(WindowLoop, KeysReachInputByTheGamesNames) {
 TEST_F(WindowLoop, ClosingTheWindowQuits) {
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(loop->turn(1));
-    EXPECT_TRUE(world.quitRequested());
+    EXPECT_TRUE(world().quitRequested());
 }
 
 TEST_F(WindowLoop, EveryFrameIsDrawnAtTheWindowsSize) {
@@ -158,7 +168,21 @@ TEST_F(WindowLoop, EveryFrameIsDrawnAtTheWindowsSize) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->width, 320);
     EXPECT_EQ(frame->height, 240);
-    EXPECT_EQ(world.service<Gui>().screenWidth(), 320) << "onGUI code sees the window's size";
+    EXPECT_EQ(world().service<Gui>().screenWidth(), 320) << "onGUI code sees the window's size";
+}
+
+// Real frame times vary, so the frame looked at is the first that holds exactly one fixed step.
+TEST_F(WindowLoop, ATestSystemRunsInItsPhasesAsHeadless) {
+    PhaseProbeComponent::registerOnce();
+    world().addSystem<PhaseProbeSystem>();
+    world().createObject("probe").addComponent<PhaseProbeComponent>();
+    ASSERT_TRUE(loop->turn(1));  // starts the component
+    for (int turn = 0; turn < 30; ++turn) {
+        phaseLog().clear();
+        ASSERT_TRUE(loop->turn(1));
+        if (std::count(phaseLog().begin(), phaseLog().end(), "system.fixedStep") == 1) break;
+    }
+    EXPECT_EQ(phaseLog(), kOneFramePhases);
 }
 
 }  // namespace
