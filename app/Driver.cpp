@@ -1,9 +1,8 @@
 #include "app/Driver.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <istream>
-#include <map>
 #include <ostream>
 #include <stdexcept>
 
@@ -13,7 +12,6 @@
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Button.h"
@@ -52,13 +50,6 @@ Component& componentOf(GameObject& o, const Json& request) {
     return *c;
 }
 
-Json readField(const Component& c, const std::string& field) {
-    if (const FieldInfo* f = c.classInfo().field(field)) return f->get(c);
-    if (c.classInfo().dynamicGet)
-        if (auto v = c.classInfo().dynamicGet(c, field)) return *v;
-    throw DriverError(c.className() + " has no field \"" + field + "\"");
-}
-
 class WorldResolver : public PathResolver {
 public:
     explicit WorldResolver(World& world) : world_(world) {}
@@ -82,12 +73,272 @@ int64_t intField(const Json& request, const char* field, int64_t fallback, int64
     return n;
 }
 
-const std::vector<std::string> kCommands = {"hello", "scene", "load", "step", "until", "press", "key", "type",
-                                            "object", "activate", "find", "get", "set", "call", "prefs.get",
-                                            "prefs.set", "shoot", "ads.state", "ads.set", "ads.finish", "ads.skip",
-                                            "ads.close", "log", "gui", "screenshot", "quit"};
+}  // namespace
+
+// What a command's handler works on: the world, the request and the answer it fills.
+struct DriverCall {
+    World& world;
+    const Json& request;
+    Json& answer;
+    bool& done;
+};
+
+namespace {
+
+void hello(DriverCall& c) {
+    c.answer["version"] = KESTRAVEL_VERSION;
+    Json names = Json::array();
+    for (const Driver::Command& command : Driver::commands()) names.push_back(command.name);
+    c.answer["commands"] = names;
+}
+
+void scene(DriverCall& c) {
+    c.answer["name"] = c.world.sceneName();
+    c.answer["index"] = c.world.sceneIndex();
+    c.answer["frame"] = c.world.clock().frame;
+    c.answer["time"] = c.world.clock().time;
+    c.answer["timeScale"] = c.world.clock().timeScale;
+}
+
+void load(DriverCall& c) {
+    const Json mode = c.request.value("mode", Json("now"));
+    if (mode != "now" && mode != "background") throw DriverError("mode must be \"now\" or \"background\"");
+    const LoadMode loadMode = mode == "background" ? LoadMode::Background : LoadMode::Now;
+    const bool ok = c.request.contains("index")
+                        ? c.world.loadScene(static_cast<int>(intField(c.request, "index", 0, 0, INT32_MAX)), loadMode)
+                        : c.world.loadScene(requireString(c.request, "scene"), loadMode);
+    if (!ok) throw DriverError("no such scene in the build list");
+}
+
+void step(DriverCall& c) {
+    const int64_t frames = intField(c.request, "frames", 1, 0, 10'000'000);
+    for (int64_t i = 0; i < frames && !c.world.quitRequested(); ++i) c.world.step();
+    c.answer["frame"] = c.world.clock().frame;
+    c.answer["quit"] = c.world.quitRequested();
+}
+
+void until(DriverCall& c) {
+    const int64_t maxFrames = intField(c.request, "max_frames", 600, 0, 10'000'000);
+    const Json expected = require(c.request, "equals");
+    const std::string field = requireString(c.request, "field");
+    auto matches = [&]() -> bool {
+        GameObject* o = c.world.find(requireString(c.request, "path"));
+        if (!o) return false;
+        Component* component = o->getComponent(requireString(c.request, "component"));
+        if (!component) return false;
+        return readField(*component, field) == expected;
+    };
+    int64_t stepped = 0;
+    bool met = matches();
+    while (!met && stepped < maxFrames && !c.world.quitRequested()) {
+        c.world.step();
+        ++stepped;
+        met = matches();
+    }
+    c.answer["frames"] = stepped;
+    c.answer["frame"] = c.world.clock().frame;
+    if (!met) throw DriverError("condition not met after " + std::to_string(stepped) + " frames");
+}
+
+void press(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    Button* b = o.getComponent<Button>();
+    if (!b) throw DriverError(o.path() + " has no Button");
+    const PressResult r = b->press();
+    c.answer["pressed"] = r.pressed;
+    if (!r.pressed) c.answer["reason"] = r.reason;
+}
+
+void key(DriverCall& c) {
+    const std::string action = c.request.value("action", std::string("tap"));
+    if (action != "down" && action != "up" && action != "tap") throw DriverError("action must be down, up or tap");
+    const Input::Action a = action == "down" ? Input::Action::Down : action == "up" ? Input::Action::Up : Input::Action::Tap;
+    c.world.service<Input>().queueKey(requireString(c.request, "key"), a);
+}
+
+void type(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    InputField* f = o.getComponent<InputField>();
+    if (!f) throw DriverError(o.path() + " has no InputField");
+    c.answer["text"] = f->type(requireString(c.request, "text"));
+}
+
+void object(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    c.answer["active"] = o.activeSelf();
+    c.answer["activeInHierarchy"] = o.activeInHierarchy();
+    c.answer["tag"] = o.tag();
+    c.answer["position"] = vec(o.transform().position());
+    const glm::quat q = o.transform().rotation();
+    c.answer["rotation"] = {q.w, q.x, q.y, q.z};
+    Json components = Json::array();
+    for (auto& component : o.components()) components.push_back(component->className());
+    c.answer["components"] = components;
+}
+
+void activate(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    const Json& active = require(c.request, "active");
+    if (!active.is_boolean()) throw DriverError("field \"active\" must be a boolean");
+    o.setActive(active.get<bool>());
+}
+
+void find(DriverCall& c) {
+    const Json& r = c.request;
+    Json paths = Json::array();
+    for (GameObject* o : c.world.allObjects()) {
+        if (r.contains("tag") && o->tag() != r["tag"]) continue;
+        if (r.contains("name") && o->name() != r["name"]) continue;
+        if (r.contains("component") && !o->getComponent(r["component"].get<std::string>())) continue;
+        paths.push_back(o->path());
+    }
+    c.answer["paths"] = paths;
+}
+
+void get(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    c.answer["value"] = readField(componentOf(o, c.request), requireString(c.request, "field"));
+}
+
+void set(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    Component& component = componentOf(o, c.request);
+    writeField(component, requireString(c.request, "field"), require(c.request, "value"), WorldResolver(c.world));
+}
+
+void call(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    Component& component = componentOf(o, c.request);
+    if (auto error = callOperation(component, requireString(c.request, "op"), c.request.value("arg", Json())))
+        throw DriverError(*error);
+}
+
+void prefsGet(DriverCall& c) {
+    const auto v = c.world.prefs().get(requireString(c.request, "key"));
+    if (!v) {
+        c.answer["type"] = nullptr;
+        c.answer["value"] = nullptr;
+    } else if (v->type == PrefValue::Type::Int) {
+        c.answer["type"] = "int";
+        c.answer["value"] = v->intValue;
+    } else {
+        c.answer["type"] = "string";
+        c.answer["value"] = v->stringValue;
+    }
+}
+
+void prefsSet(DriverCall& c) {
+    const Json& r = c.request;
+    const std::string key = requireString(r, "key");
+    if (r.contains("int") && r["int"].is_number_integer()) {
+        const auto value = r["int"].get<int64_t>();
+        if (value < INT32_MIN || value > INT32_MAX) throw DriverError("\"int\" is outside the 32-bit range");
+        c.world.prefs().setInt(key, static_cast<int>(value));
+    } else if (r.contains("string") && r["string"].is_string()) {
+        c.world.prefs().setString(key, r["string"]);
+    } else {
+        throw DriverError("prefs.set needs \"int\" (an integer) or \"string\"");
+    }
+}
+
+void shoot(DriverCall& c) {
+    GameObject& target = objectAt(c.world, c.request);
+    const auto shot = c.world.service<ShootingKit>().shootAt(target);
+    if (!shot) throw DriverError("no rifle is active");
+    c.answer["from"] = vec(shot->from);
+    c.answer["at"] = vec(shot->at);
+}
+
+void adsState(DriverCall& c) { c.answer["ads"] = c.world.service<AdNetworks>().state(); }
+
+void adsSet(DriverCall& c) {
+    const Json& r = c.request;
+    AdNetworks& ads = c.world.service<AdNetworks>();
+    const std::string network = requireString(r, "network");
+    if (r.contains("fill") && !r["fill"].is_boolean()) throw DriverError("field \"fill\" must be a boolean");
+    if (r.contains("fill") && !ads.setFill(network, r["fill"].get<bool>())) throw DriverError("unknown network " + network);
+    if (r.contains("load_frames") && !ads.setLoadFrames(network, static_cast<int>(intField(r, "load_frames", 0, 0, 1'000'000))))
+        throw DriverError("bad network or load_frames");
+}
+
+void endAd(bool ended) {
+    if (!ended) throw DriverError("no full-screen ad or video is showing");
+}
+void adsFinish(DriverCall& c) { endAd(c.world.service<AdNetworks>().finishVideo()); }
+void adsSkip(DriverCall& c) { endAd(c.world.service<AdNetworks>().skipVideo()); }
+void adsClose(DriverCall& c) { endAd(c.world.service<AdNetworks>().closeFullScreen()); }
+
+void log(DriverCall& c) {
+    const auto& lines = Log::lines();
+    const auto since = static_cast<size_t>(intField(c.request, "since", 0, 0, INT64_MAX));
+    Json out = Json::array();
+    for (size_t i = since; i < lines.size(); ++i) out.push_back(lines[i]);
+    c.answer["lines"] = out;
+    c.answer["next"] = lines.size();
+}
+
+void gui(DriverCall& c) { c.answer["frame"] = c.world.service<Gui>().lastFrame(); }
+
+void screenshot(DriverCall& c) {
+    const std::string file = requireString(c.request, "file");
+    auto* render = c.world.findService<RenderSystem>();
+    if (!render) throw DriverError("screenshot needs a window; this run is headless");
+    const std::optional<Pixels> frame = render->lastFrame();
+    if (!frame) throw DriverError("no frame has been drawn yet; step first");
+    if (auto error = writePng(file, *frame)) throw DriverError(*error);
+    c.answer["file"] = file;
+    c.answer["width"] = frame->width;
+    c.answer["height"] = frame->height;
+}
+
+void quit(DriverCall& c) {
+    c.world.quit();
+    c.done = true;
+}
 
 }  // namespace
+
+const std::vector<Driver::Command>& Driver::commands() {
+    static const std::vector<Command> table = {
+        {"hello", hello, "the program's version and these commands"},
+        {"scene", scene, "the scene's name and build index, the frame, scaled time and time scale"},
+        {"load", load, "loads a scene by \"scene\" (name) or \"index\"; \"mode\": \"now\" or \"background\""},
+        {"step", step, "runs \"frames\" frames (default 1)"},
+        {"until", until, "steps until \"path\"'s \"component\" \"field\" equals \"equals\", at most \"max_frames\""},
+        {"press", press, "presses the button at \"path\" as a click would"},
+        {"key", key, "queues \"key\" for the next frame; \"action\": \"down\", \"up\" or \"tap\""},
+        {"type", type, "types \"text\" into the input field at \"path\""},
+        {"object", object, "the object at \"path\": active flags, tag, position, rotation, components"},
+        {"activate", activate, "sets the own active flag of the object at \"path\" to \"active\""},
+        {"find", find, "the paths of the objects with this \"tag\", \"name\" or \"component\""},
+        {"get", get, "reads \"path\"'s \"component\" \"field\""},
+        {"set", set, "writes \"value\" to \"path\"'s \"component\" \"field\""},
+        {"call", call, "runs \"path\"'s \"component\" operation \"op\", with an optional \"arg\""},
+        {"prefs.get", prefsGet, "the stored preference \"key\": its type and value"},
+        {"prefs.set", prefsSet, "stores \"key\" as \"int\" or \"string\""},
+        {"shoot", shoot, "fires the active rifle at the centre of the object at \"path\""},
+        {"ads.state", adsState, "the simulated ad networks' banners, full-screen ads and settings"},
+        {"ads.set", adsSet, "sets a \"network\"'s \"fill\" and \"load_frames\""},
+        {"ads.finish", adsFinish, "watches the video on screen to its end"},
+        {"ads.skip", adsSkip, "skips the video on screen"},
+        {"ads.close", adsClose, "closes the full-screen ad on screen"},
+        {"log", log, "the log lines from line \"since\" on"},
+        {"gui", gui, "what the immediate-mode GUI drew last frame"},
+        {"screenshot", screenshot, "saves the last frame to the PNG \"file\" (windowed only)"},
+        {"quit", quit, "ends the game, preferences saved"},
+    };
+    return table;
+}
+
+std::string Driver::help() {
+    std::string out = "driver commands (--drive), one JSON object per line with \"cmd\":\n";
+    for (const Command& c : commands()) {
+        std::string name = c.name;
+        name.resize(std::max<size_t>(name.size() + 2, 14), ' ');
+        out += "  " + name + c.help + "\n";
+    }
+    return out;
+}
 
 // Answers are always valid UTF-8: bytes that are not (from a bad request line, a scene file or a
 // log line) are replaced rather than allowed to end the driver.
@@ -112,194 +363,16 @@ Json Driver::handle(const Json& request) {
     if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
     try {
         if (!request.is_object()) throw DriverError("a request must be a JSON object");
-        const std::string cmd = requireString(request, "cmd");
-        World& w = world_;
-
-        if (cmd == "hello") {
-            answer["version"] = KESTRAVEL_VERSION;
-            answer["commands"] = kCommands;
-        } else if (cmd == "scene") {
-            answer["name"] = w.sceneName();
-            answer["index"] = w.sceneIndex();
-            answer["frame"] = w.clock().frame;
-            answer["time"] = w.clock().time;
-            answer["timeScale"] = w.clock().timeScale;
-        } else if (cmd == "load") {
-            const Json mode = request.value("mode", Json("now"));
-            if (mode != "now" && mode != "background") throw DriverError("mode must be \"now\" or \"background\"");
-            const LoadMode loadMode = mode == "background" ? LoadMode::Background : LoadMode::Now;
-            bool ok;
-            if (request.contains("index")) {
-                ok = w.loadScene(static_cast<int>(intField(request, "index", 0, 0, INT32_MAX)), loadMode);
-            } else {
-                ok = w.loadScene(requireString(request, "scene"), loadMode);
-            }
-            if (!ok) throw DriverError("no such scene in the build list");
-        } else if (cmd == "step") {
-            const int64_t frames = intField(request, "frames", 1, 0, 10'000'000);
-            for (int64_t i = 0; i < frames && !w.quitRequested(); ++i) w.step();
-            answer["frame"] = w.clock().frame;
-            answer["quit"] = w.quitRequested();
-        } else if (cmd == "until") {
-            const int64_t maxFrames = intField(request, "max_frames", 600, 0, 10'000'000);
-            const Json expected = require(request, "equals");
-            const std::string field = requireString(request, "field");
-            auto matches = [&]() -> bool {
-                GameObject* o = w.find(requireString(request, "path"));
-                if (!o) return false;
-                Component* c = o->getComponent(requireString(request, "component"));
-                if (!c) return false;
-                return readField(*c, field) == expected;
-            };
-            int64_t stepped = 0;
-            bool met = matches();
-            while (!met && stepped < maxFrames && !w.quitRequested()) {
-                w.step();
-                ++stepped;
-                met = matches();
-            }
-            answer["frames"] = stepped;
-            answer["frame"] = w.clock().frame;
-            if (!met) throw DriverError("condition not met after " + std::to_string(stepped) + " frames");
-        } else if (cmd == "press") {
-            GameObject& o = objectAt(w, request);
-            Button* b = o.getComponent<Button>();
-            if (!b) throw DriverError(o.path() + " has no Button");
-            PressResult r = b->press();
-            answer["pressed"] = r.pressed;
-            if (!r.pressed) answer["reason"] = r.reason;
-        } else if (cmd == "key") {
-            const std::string action = request.value("action", std::string("tap"));
-            Input::Action a = action == "down" ? Input::Action::Down : action == "up" ? Input::Action::Up : Input::Action::Tap;
-            if (action != "down" && action != "up" && action != "tap") throw DriverError("action must be down, up or tap");
-            w.service<Input>().queueKey(requireString(request, "key"), a);
-        } else if (cmd == "type") {
-            GameObject& o = objectAt(w, request);
-            InputField* f = o.getComponent<InputField>();
-            if (!f) throw DriverError(o.path() + " has no InputField");
-            answer["text"] = f->type(requireString(request, "text"));
-        } else if (cmd == "object") {
-            GameObject& o = objectAt(w, request);
-            answer["active"] = o.activeSelf();
-            answer["activeInHierarchy"] = o.activeInHierarchy();
-            answer["tag"] = o.tag();
-            answer["position"] = vec(o.transform().position());
-            glm::quat q = o.transform().rotation();
-            answer["rotation"] = {q.w, q.x, q.y, q.z};
-            Json comps = Json::array();
-            for (auto& c : o.components()) comps.push_back(c->className());
-            answer["components"] = comps;
-        } else if (cmd == "activate") {
-            GameObject& o = objectAt(w, request);
-            const Json& active = require(request, "active");
-            if (!active.is_boolean()) throw DriverError("field \"active\" must be a boolean");
-            o.setActive(active.get<bool>());
-        } else if (cmd == "find") {
-            Json paths = Json::array();
-            for (GameObject* o : w.allObjects()) {
-                if (request.contains("tag") && o->tag() != request["tag"]) continue;
-                if (request.contains("name") && o->name() != request["name"]) continue;
-                if (request.contains("component") && !o->getComponent(request["component"].get<std::string>())) continue;
-                paths.push_back(o->path());
-            }
-            answer["paths"] = paths;
-        } else if (cmd == "get") {
-            GameObject& o = objectAt(w, request);
-            answer["value"] = readField(componentOf(o, request), requireString(request, "field"));
-        } else if (cmd == "set") {
-            GameObject& o = objectAt(w, request);
-            Component& c = componentOf(o, request);
-            const std::string field = requireString(request, "field");
-            const Json& value = require(request, "value");
-            if (const FieldInfo* f = c.classInfo().field(field)) {
-                try {
-                    f->set(c, value, WorldResolver(w));
-                } catch (const FieldError& e) {
-                    throw DriverError("field \"" + field + "\" of " + c.className() + ": " + e.what());
-                }
-            } else if (!(c.classInfo().dynamicSet && c.classInfo().dynamicSet(c, field, value))) {
-                throw DriverError(c.className() + " has no field \"" + field + "\"");
-            }
-        } else if (cmd == "call") {
-            GameObject& o = objectAt(w, request);
-            Component& c = componentOf(o, request);
-            if (auto error = callOperation(c, requireString(request, "op"), request.value("arg", Json()))) throw DriverError(*error);
-        } else if (cmd == "prefs.get") {
-            auto v = w.prefs().get(requireString(request, "key"));
-            if (!v) {
-                answer["type"] = nullptr;
-                answer["value"] = nullptr;
-            } else if (v->type == PrefValue::Type::Int) {
-                answer["type"] = "int";
-                answer["value"] = v->intValue;
-            } else {
-                answer["type"] = "string";
-                answer["value"] = v->stringValue;
-            }
-        } else if (cmd == "prefs.set") {
-            const std::string key = requireString(request, "key");
-            if (request.contains("int") && request["int"].is_number_integer()) {
-                const auto value = request["int"].get<int64_t>();
-                if (value < INT32_MIN || value > INT32_MAX) throw DriverError("\"int\" is outside the 32-bit range");
-                w.prefs().setInt(key, static_cast<int>(value));
-            }
-            else if (request.contains("string") && request["string"].is_string()) w.prefs().setString(key, request["string"]);
-            else throw DriverError("prefs.set needs \"int\" (an integer) or \"string\"");
-        } else if (cmd == "shoot") {
-            GameObject& target = objectAt(w, request);
-            Rifle* rifle = nullptr;
-            for (GameObject* o : w.allObjects())
-                if (auto* r = o->getComponent<Rifle>(); r && r->isActiveAndEnabled()) {
-                    rifle = r;
-                    break;
-                }
-            if (!rifle) throw DriverError("no rifle is active");
-            auto* collider = target.getComponent<BoxCollider>();
-            const glm::vec3 aim = collider ? collider->worldCenter() : target.transform().position();
-            rifle->fireAt(aim);
-            answer["from"] = vec(rifle->muzzlePosition());
-            answer["at"] = vec(aim);
-        } else if (cmd == "ads.state") {
-            answer["ads"] = w.service<AdNetworks>().state();
-        } else if (cmd == "ads.set") {
-            AdNetworks& ads = w.service<AdNetworks>();
-            const std::string network = requireString(request, "network");
-            if (request.contains("fill") && !request["fill"].is_boolean()) throw DriverError("field \"fill\" must be a boolean");
-            if (request.contains("fill") && !ads.setFill(network, request["fill"].get<bool>()))
-                throw DriverError("unknown network " + network);
-            if (request.contains("load_frames") &&
-                !ads.setLoadFrames(network, static_cast<int>(intField(request, "load_frames", 0, 0, 1'000'000))))
-                throw DriverError("bad network or load_frames");
-        } else if (cmd == "ads.finish" || cmd == "ads.skip" || cmd == "ads.close") {
-            AdNetworks& ads = w.service<AdNetworks>();
-            const bool ended = cmd == "ads.finish" ? ads.finishVideo() : cmd == "ads.skip" ? ads.skipVideo() : ads.closeFullScreen();
-            if (!ended) throw DriverError("no full-screen ad or video is showing");
-        } else if (cmd == "log") {
-            const auto& lines = Log::lines();
-            const auto since = static_cast<size_t>(intField(request, "since", 0, 0, INT64_MAX));
-            Json out = Json::array();
-            for (size_t i = since; i < lines.size(); ++i) out.push_back(lines[i]);
-            answer["lines"] = out;
-            answer["next"] = lines.size();
-        } else if (cmd == "gui") {
-            answer["frame"] = w.service<Gui>().lastFrame();
-        } else if (cmd == "screenshot") {
-            const std::string file = requireString(request, "file");
-            auto* render = w.findService<RenderSystem>();
-            if (!render) throw DriverError("screenshot needs a window; this run is headless");
-            const std::optional<Pixels> frame = render->lastFrame();
-            if (!frame) throw DriverError("no frame has been drawn yet; step first");
-            if (auto error = writePng(file, *frame)) throw DriverError(*error);
-            answer["file"] = file;
-            answer["width"] = frame->width;
-            answer["height"] = frame->height;
-        } else if (cmd == "quit") {
-            w.quit();
-            done_ = true;
-        } else {
-            throw DriverError("unknown command \"" + cmd + "\"");
-        }
+        const std::string name = requireString(request, "cmd");
+        const auto& table = commands();
+        const auto command = std::find_if(table.begin(), table.end(), [&](const Command& c) { return name == c.name; });
+        if (command == table.end()) throw DriverError("unknown command \"" + name + "\"");
+        DriverCall call{world_, request, answer, done_};
+        command->handler(call);
     } catch (const DriverError& e) {
+        answer["ok"] = false;
+        answer["error"] = e.what();
+    } catch (const FieldError& e) {
         answer["ok"] = false;
         answer["error"] = e.what();
     } catch (const Json::exception& e) {

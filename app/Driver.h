@@ -4,13 +4,25 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 class World;
+struct DriverCall;
 
 class Driver {
 public:
+    // One command: its name in requests, the function that answers it and a line for --help.
+    struct Command {
+        const char* name;
+        void (*handler)(DriverCall& call);
+        const char* help;
+    };
+    static const std::vector<Command>& commands();
+    // The commands and their help lines, as --help prints them.
+    static std::string help();
+
     explicit Driver(World& world) : world_(world) {}
 
     // Answers one request line; sets done() after "quit".

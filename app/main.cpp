@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.help) {
-        std::cout << usage();
+        std::cout << usage() << "\n" << Driver::help();
         return 0;
     }
     if (o.version) {

@@ -46,6 +46,33 @@ std::vector<std::string> Registry::classNames() const {
 }
 
 namespace {
+FieldError noField(const ClassInfoBase& info, const std::string& field) {
+    return FieldError(info.name + " has no field \"" + field + "\"");
+}
+}  // namespace
+
+Json readField(const Component& c, const std::string& field) {
+    const ClassInfoBase& info = c.classInfo();
+    if (const FieldInfo* f = info.field(field)) return f->get(c);
+    if (info.dynamicGet)
+        if (auto v = info.dynamicGet(c, field)) return *v;
+    throw noField(info, field);
+}
+
+void writeField(Component& c, const std::string& field, const Json& value, const PathResolver& resolver) {
+    const ClassInfoBase& info = c.classInfo();
+    if (const FieldInfo* f = info.field(field)) {
+        try {
+            f->set(c, value, resolver);
+        } catch (const FieldError& e) {
+            throw FieldError("field \"" + field + "\" of " + info.name + ": " + e.what());
+        }
+    } else if (!(info.dynamicSet && info.dynamicSet(c, field, value))) {
+        throw noField(info, field);
+    }
+}
+
+namespace {
 bool argMatches(ArgKind kind, const Json& arg) {
     switch (kind) {
         case ArgKind::None: return true;  // a stray argument is ignored, as a button's would be

@@ -152,6 +152,12 @@ private:
     std::vector<ObjectCheck> objectChecks_;
 };
 
+// A field by name, declared or dynamic (the animator's parameters): what scene files fill and the
+// driver reads and writes. Both throw FieldError, "<Class> has no field "<name>"" for an unknown
+// field and "field "<name>" of <Class>: <why>" for a value the field refuses.
+Json readField(const Component& component, const std::string& field);
+void writeField(Component& component, const std::string& field, const Json& value, const PathResolver& resolver);
+
 // Runs an operation by name with an optional argument, checking the argument's type.
 // Returns an error message, or nothing when the operation ran.
 std::optional<std::string> callOperation(Component& component, const std::string& op, const Json& arg);

@@ -29,6 +29,18 @@ void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float
     if (advance(b)) bullets_.push_back(b);
 }
 
+std::optional<ShootingKit::Shot> ShootingKit::shootAt(const GameObject& target) {
+    for (GameObject* o : world_.allObjects())
+        if (auto* rifle = o->getComponent<Rifle>(); rifle && rifle->isActiveAndEnabled()) {
+            const auto* collider = target.getComponent<BoxCollider>();
+            const glm::vec3 at = collider ? collider->worldCenter() : target.transform().position();
+            const glm::vec3 from = rifle->muzzlePosition();
+            rifle->fireAt(at);
+            return Shot{from, at};
+        }
+    return std::nullopt;
+}
+
 bool ShootingKit::advance(Bullet& b) {
     const float stretch = std::min(b.speed * Clock::kFixedDeltaTime, b.rangeLeft);
     const glm::vec3 from = b.position;

@@ -4,6 +4,7 @@
 // the bullet at the nearest and count its impact.
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,7 @@
 #include "platform/core/System.h"
 
 class BoxCollider;
+class GameObject;
 class World;
 
 using ShotHook = std::function<void(BoxCollider& hit)>;
@@ -52,6 +54,13 @@ public:
     static void setShotHook(ShotHook hook);
 
     void fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime);
+    // Fires the first active rifle, in scene order, along the ray from its muzzle to the target's
+    // centre (its collider's, else its position). Nothing when no rifle is active.
+    struct Shot {
+        glm::vec3 from;
+        glm::vec3 at;
+    };
+    std::optional<Shot> shootAt(const GameObject& target);
     size_t bulletsInFlight() const { return bullets_.size(); }
     size_t casts() const { return casts_; }
     const std::vector<Impact>& impacts() const { return impacts_; }

@@ -54,16 +54,11 @@ public:
     void fill() {
         for (auto& p : pending_) {
             current_ = &p.component->gameObject();
-            const ClassInfoBase& info = p.component->classInfo();
             for (const auto& a : p.fields) {
-                if (const FieldInfo* f = info.field(a.field)) {
-                    try {
-                        f->set(*p.component, a.value, *this);
-                    } catch (const FieldError& e) {
-                        throw SceneError(a.location + ": field \"" + a.field + "\" of " + info.name + ": " + e.what());
-                    }
-                } else if (!(info.dynamicSet && info.dynamicSet(*p.component, a.field, a.value))) {
-                    throw SceneError(a.location + ": " + info.name + " has no field \"" + a.field + "\"");
+                try {
+                    writeField(*p.component, a.field, a.value, *this);
+                } catch (const FieldError& e) {
+                    throw SceneError(a.location + ": " + e.what());
                 }
             }
         }

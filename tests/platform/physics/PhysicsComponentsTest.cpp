@@ -149,6 +149,33 @@ TEST_F(PhysicsComponents, OneSegmentHitsEveryColliderOnIt) {
     EXPECT_EQ(hooked, (std::vector<std::string>{"first", "second"}));
 }
 
+// The driver's "shoot": the first active rifle fires at the target's collider centre.
+TEST_F(PhysicsComponents, ShootingAtATargetUsesTheFirstActiveRifleAndTheCollidersCentre) {
+    BoxCollider& target = box("target", {0, 0, 10});
+    target.center = {0, 1, 0};
+    GameObject& target2 = world.createObject("bare");
+    target2.transform().localPosition = {3, 0, 10};
+    ShootingKit& kit = world.service<ShootingKit>();
+    EXPECT_FALSE(kit.shootAt(target.gameObject())) << "no rifle at all";
+
+    auto* idle = world.createObject("idle").addComponent<Rifle>();
+    idle->transform().localPosition = {-5, 0, 0};
+    idle->setEnabled(false);
+    auto* rifle = world.createObject("shooter").addComponent<Rifle>();
+    rifle->muzzle = {0, 0, 0};
+    const auto shot = kit.shootAt(target.gameObject());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->from, glm::vec3(0, 0, 0)) << "the disabled rifle is passed over";
+    EXPECT_EQ(shot->at, glm::vec3(0, 1, 10));
+    world.stepFrames(5);
+    ASSERT_EQ(kit.impacts().size(), 1u);
+    EXPECT_EQ(kit.impacts()[0].collider, &target);
+
+    const auto bare = kit.shootAt(target2);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->at, glm::vec3(3, 0, 10)) << "without a collider, the object's position";
+}
+
 TEST_F(PhysicsComponents, ArrowKeysAimTheRifleAndSpaceFires) {
     auto* rifle = world.createObject("shooter").addComponent<Rifle>();
     rifle->aimSpeed = 45;
