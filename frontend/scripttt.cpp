@@ -141,10 +141,7 @@ void scripttt::describe(ClassInfo<scripttt>& c) {
         .field("storePage", &scripttt::storePage)
         .field("developerPage", &scripttt::developerPage)
         .field("onetimed", &scripttt::onetimed);
-    c.fields.push_back({"onetime", [](const Component&) { return Json(onetime); },
-                        [](Component&, const Json&, const PathResolver&) {
-                            throw FieldError("is the run's back-key counter and read-only");
-                        }});
+    c.readOnly("onetime", [](const scripttt&) { return onetime; }, "is the run's back-key counter and read-only");
     c.op("playbtn", &scripttt::playbtn)
         .op("Backbtn", &scripttt::Backbtn)
         .op("quiet", &scripttt::quiet)

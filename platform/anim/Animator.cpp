@@ -45,22 +45,9 @@ std::string Animator::currentState() const {
 
 void Animator::describe(ClassInfo<Animator>& c) {
     c.field("states", &Animator::states);
-    c.fields.push_back({"parameters",
-                        [](const Component& c) { return nlohmann::json(static_cast<const Animator&>(c).parameters); },
-                        [](Component& c, const nlohmann::json& v, const PathResolver&) {
-                            if (!v.is_object()) throw FieldError("expects an object of integers, got " + jsonTypeName(v));
-                            auto& params = static_cast<Animator&>(c).parameters;
-                            params.clear();
-                            for (const auto& [name, value] : v.items()) {
-                                if (!value.is_number_integer())
-                                    throw FieldError("parameter \"" + name + "\" expects an integer, got " + jsonTypeName(value));
-                                params[name] = value.get<int>();
-                            }
-                        }});
-    c.fields.push_back({"state", [](const Component& c) { return nlohmann::json(static_cast<const Animator&>(c).currentState()); },
-                        [](Component&, const nlohmann::json&, const PathResolver&) {
-                            throw FieldError("is read-only: it follows the parameters");
-                        }});
+    c.property("parameters", &Animator::parameters,
+               [](Animator& a, std::map<std::string, int> values) { a.parameters = std::move(values); });
+    c.readOnly("state", &Animator::currentState, "is read-only: it follows the parameters");
     c.dynamicGet = [](const Component& c, const std::string& name) -> std::optional<nlohmann::json> {
         const auto& a = static_cast<const Animator&>(c);
         if (!a.hasParameter(name)) return std::nullopt;

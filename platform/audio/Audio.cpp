@@ -45,10 +45,7 @@ void AudioSource::onDestroy() { gameObject().world().service<AudioSystem>().devi
 void AudioSource::describe(ClassInfo<AudioSource>& c) {
     c.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake);
     c.field("volume", &AudioSource::volume);
-    c.fields.push_back({"isPlaying", [](const Component& c) { return nlohmann::json(static_cast<const AudioSource&>(c).isPlaying()); },
-                        [](Component&, const nlohmann::json&, const PathResolver&) {
-                            throw FieldError("is read-only: use the play and pause operations");
-                        }});
+    c.readOnly("isPlaying", &AudioSource::isPlaying, "is read-only: use the play and pause operations");
     c.op("Play", &AudioSource::play).op("Pause", &AudioSource::pause).op("Stop", &AudioSource::stop);
 }
 

@@ -1,6 +1,7 @@
 // How a field of each supported type is read from and written to JSON: numbers, flags, text,
 // vectors, enums, and references given as object paths ("/Canvas/PausePanel", "../a").
 #pragma once
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -110,6 +111,22 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             throw FieldError("reference \"" + v.get<std::string>() + "\" has no " + componentClassName(typeid(T)) +
                              " component");
         out = component;
+    }
+};
+
+// Named integers (an animator's parameters): a JSON object whose values are all integers.
+template <>
+struct FieldCodec<std::map<std::string, int>> {
+    static nlohmann::json toJson(const std::map<std::string, int>& values) { return values; }
+    static void fromJson(std::map<std::string, int>& out, const nlohmann::json& v, const PathResolver&) {
+        if (!v.is_object()) throw FieldError("expects an object of integers, got " + jsonTypeName(v));
+        std::map<std::string, int> values;
+        for (const auto& [name, value] : v.items()) {
+            if (!value.is_number_integer())
+                throw FieldError("parameter \"" + name + "\" expects an integer, got " + jsonTypeName(value));
+            values[name] = value.get<int>();
+        }
+        out = std::move(values);
     }
 };
 

@@ -70,13 +70,34 @@ public:
     // A field whose writes go through a setter, which owns whatever must follow a change.
     template <class F>
     ClassInfo& field(const std::string& fieldName, F T::*member, void (T::*setter)(F)) {
+        return property(fieldName, member, setter);
+    }
+    // A field read through a getter and written through a setter; either may be a member
+    // (function or data) or a callable taking the component. The value goes through the codec
+    // of the getter's type, so a refused value never reaches the setter.
+    template <class Getter, class Setter>
+    ClassInfo& property(const std::string& fieldName, Getter getter, Setter setter) {
+        using F = std::decay_t<std::invoke_result_t<Getter, const T&>>;
         fields.push_back({fieldName,
-                          [member](const Component& c) { return FieldCodec<F>::toJson(static_cast<const T&>(c).*member); },
+                          [getter](const Component& c) {
+                              return FieldCodec<F>::toJson(std::invoke(getter, static_cast<const T&>(c)));
+                          },
                           [setter](Component& c, const Json& v, const PathResolver& r) {
                               F value{};
                               FieldCodec<F>::fromJson(value, v, r);
-                              (static_cast<T&>(c).*setter)(value);
+                              std::invoke(setter, static_cast<T&>(c), std::move(value));
                           }});
+        return *this;
+    }
+    // A field that can be read only; a write is refused with `why`.
+    template <class Getter>
+    ClassInfo& readOnly(const std::string& fieldName, Getter getter, std::string why = "is read-only") {
+        using F = std::decay_t<std::invoke_result_t<Getter, const T&>>;
+        fields.push_back({fieldName,
+                          [getter](const Component& c) {
+                              return FieldCodec<F>::toJson(std::invoke(getter, static_cast<const T&>(c)));
+                          },
+                          [why](Component&, const Json&, const PathResolver&) { throw FieldError(why); }});
         return *this;
     }
     ClassInfo& op(const std::string& opName, void (T::*fn)()) {

@@ -6,11 +6,7 @@
 void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
     c.field("isTrigger", &BoxCollider::isTrigger).field("size", &BoxCollider::size).field("center", &BoxCollider::center);
     // "enabled" reads and writes the component's own enabled flag, as scene files and the driver expect.
-    c.fields.push_back({"enabled", [](const Component& c) { return nlohmann::json(c.enabled()); },
-                        [](Component& c, const nlohmann::json& v, const PathResolver&) {
-                            if (!v.is_boolean()) throw FieldError("expects a boolean, got " + jsonTypeName(v));
-                            c.setEnabled(v.get<bool>());
-                        }});
+    c.property("enabled", &Component::enabled, &Component::setEnabled);
 }
 
 void BoxCollider::onEnable() { gameObject().world().service<PhysicsSystem>().colliderEnabled(*this); }
