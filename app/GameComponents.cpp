@@ -7,7 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/EngineComponents.h"
-#include "platform/kits/ShootingKit.h"
+#include "platform/kits/KitComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "player/PlayerComponents.h"

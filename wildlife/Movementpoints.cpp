@@ -8,6 +8,7 @@
 #include "level/GUIManager.h"
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
+#include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/time/Clock.h"
 
@@ -43,6 +44,18 @@ const std::array<Movementpoints::Flag, Movementpoints::kWaypoints> Movementpoint
     &Movementpoints::pA, &Movementpoints::pB, &Movementpoints::pC, &Movementpoints::pD,
     &Movementpoints::pE, &Movementpoints::pF, &Movementpoints::pG, &Movementpoints::pH,
 };
+
+void Movementpoints::awake() {
+    instance = this;
+    gameObject().world().service<ShootingKit>().setShotHook(&Movementpoints::handShot);
+}
+
+void Movementpoints::handShot(BoxCollider& hit) {
+    GameObject& animal = hit.gameObject();
+    if (!animal.compareTag(kTargetTag)) return;
+    if (Movementpoints* mover = animal.getComponent<Movementpoints>()) mover->OnBullitHit();
+    else Log::warn("shot hook: " + animal.path() + " is tagged \"wolf\" but has no Movementpoints");
+}
 
 // Only pA is set here: flags the scene set as well stay until the first arrival rewrites all eight.
 void Movementpoints::start() {

@@ -8,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+class BoxCollider;
+
 class Movementpoints : public Component {
 public:
     static inline Ref<Movementpoints> instance;
@@ -25,7 +27,9 @@ public:
     static constexpr const char* kTargetTag = "wolf";
     static constexpr int kWaypoints = 8;
 
-    void awake() override { instance = this; }
+    // Also hands the world's shots to the animals: every collider each bullet cast crosses, in
+    // query order, before the kit's own sorting, so a target behind a nearer collider is hit too.
+    void awake() override;
     void start() override;
     void update() override;
 
@@ -45,6 +49,7 @@ private:
     void watchCountdown();
     void headFor(int waypoint);
     void playHitAnimation();
+    static void handShot(BoxCollider& hit);
 
     Ref<Animator> anim;
     bool warnedNoController_ = false;

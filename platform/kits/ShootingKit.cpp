@@ -8,15 +8,6 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 
-namespace {
-ShotHook& hook() {
-    static ShotHook h;
-    return h;
-}
-}  // namespace
-
-void ShootingKit::setShotHook(ShotHook h) { hook() = std::move(h); }
-
 ShootingKit::ShootingKit(World& world) : world_(world) {
     world_.service<PhysicsSystem>().addAfterStep([this] { flyAll(); });
 }
@@ -47,8 +38,8 @@ bool ShootingKit::advance(Bullet& b) {
     const glm::vec3 to = from + b.direction * stretch;
     ++casts_;
     std::vector<BoxCollider*> hits = world_.service<PhysicsSystem>().rayCastAll(from, to);
-    if (hook())
-        for (BoxCollider* hit : hits) hook()(*hit);
+    if (hook_)
+        for (BoxCollider* hit : hits) hook_(*hit);
     // The kit's own handling comes after the hook: nearest hit still solid ends the bullet.
     std::erase_if(hits, [](BoxCollider* c) { return !c->isActiveAndEnabled(); });
     std::sort(hits.begin(), hits.end(), [&](BoxCollider* a, BoxCollider* c) {
@@ -99,45 +90,4 @@ void Rifle::describe(ClassInfo<Rifle>& c) {
     c.field("bulletSpeed", &Rifle::bulletSpeed).field("range", &Rifle::range).field("lifetime", &Rifle::lifetime);
     c.field("muzzle", &Rifle::muzzle).field("aimSpeed", &Rifle::aimSpeed);
     c.op("fire", &Rifle::fireForward);
-}
-
-void Car::fixedUpdate() {
-    Rigidbody* body = getComponent<Rigidbody>();
-    if (!body || body->isKinematic) return;  // a parked (kinematic) car stays where it stands
-    Transform& t = transform();
-    const float dt = Clock::kFixedDeltaTime;
-    if (throttle != 0 && steering != 0)
-        t.localRotation = glm::angleAxis(glm::radians(turnRate * steering * dt), glm::vec3(0, 1, 0)) * t.localRotation;
-    t.setPosition(t.position() + t.forward() * (throttle * maxSpeed * dt));
-    // Physics owns a dynamic body's pose and writes it back after the step, so the body has to
-    // be moved too, or the drive is undone.
-    PhysicsSystem& physics = gameObject().world().service<PhysicsSystem>();
-    for (const auto& component : gameObject().components())
-        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body() && !c->isTrigger)
-            physics.bullet().setPose(c->body(), c->worldCenter(), t.rotation());
-}
-
-void Car::update() {
-    Rigidbody* body = getComponent<Rigidbody>();
-    if (!body || body->isKinematic) return;  // parked while the player is on foot: the keys aim instead
-    if (Input::getKeyDown("UpArrow")) gasDown();
-    if (Input::getKeyDown("DownArrow")) brakeDown();
-    if (Input::getKeyUp("UpArrow") || Input::getKeyUp("DownArrow")) pedalUp();
-    if (Input::getKeyDown("LeftArrow")) steerLeft();
-    if (Input::getKeyDown("RightArrow")) steerRight();
-    if (Input::getKeyUp("LeftArrow") || Input::getKeyUp("RightArrow")) steerCentre();
-}
-
-void Car::describe(ClassInfo<Car>& c) {
-    c.field("throttle", &Car::throttle).field("steering", &Car::steering).field("maxSpeed", &Car::maxSpeed);
-    c.field("turnRate", &Car::turnRate);
-    c.op("gasDown", &Car::gasDown).op("brakeDown", &Car::brakeDown).op("pedalUp", &Car::pedalUp);
-    c.op("steerLeft", &Car::steerLeft).op("steerRight", &Car::steerRight).op("steerCentre", &Car::steerCentre);
-}
-
-void registerKitComponents() {
-    Registry& r = Registry::instance();
-    if (r.find("Rifle")) return;
-    r.add<Rifle>("Rifle");
-    r.add<Car>("Car");
 }

@@ -50,8 +50,8 @@ public:
 
     explicit ShootingKit(World& world);
     static ShootingKit& current();
-    // The game's hook, set once for the process.
-    static void setShotHook(ShotHook hook);
+    // The game's hook on this world's shots; a later one replaces it.
+    void setShotHook(ShotHook hook) { hook_ = std::move(hook); }
 
     void fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime);
     // Fires the first active rifle, in scene order, along the ray from its muzzle to the target's
@@ -79,30 +79,8 @@ private:
     void flyAll();
 
     World& world_;
+    ShotHook hook_;
     std::vector<Bullet> bullets_;
     std::vector<Impact> impacts_;
     size_t casts_ = 0;
 };
-
-// The vehicle kit's car: a rigid body driven by pedal and steering inputs while not kinematic.
-class Car : public Component {
-public:
-    float throttle = 0;   // -1 (reverse) to 1, from the pedals
-    float steering = 0;   // -1 (left) to 1
-    float maxSpeed = 20.0f;
-    float turnRate = 60.0f;  // degrees per second at full lock
-
-    void fixedUpdate() override;
-    // The arrow keys work the pedals and the steering while the car can drive (not kinematic).
-    void update() override;
-    void gasDown() { throttle = 1; }
-    void brakeDown() { throttle = -1; }
-    void pedalUp() { throttle = 0; }
-    void steerLeft() { steering = -1; }
-    void steerRight() { steering = 1; }
-    void steerCentre() { steering = 0; }
-
-    static void describe(ClassInfo<Car>& c);
-};
-
-void registerKitComponents();

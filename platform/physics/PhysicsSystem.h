@@ -24,6 +24,10 @@ public:
 
     PhysicsWorld& bullet() { return physics_; }
 
+    // Puts the object's solid bodies where its transform now stands, for code that moves a
+    // dynamic body itself (a dynamic body's pose is otherwise the simulation's own).
+    void moveBodies(GameObject& object);
+
     void colliderEnabled(BoxCollider& collider);
     void colliderDisabled(BoxCollider& collider);
     void rigidbodyChanged(GameObject& object);  // added or removed: bodies are made again

@@ -2,6 +2,7 @@
 // mode-change button's presses, the two-state switch, and the trigger volume that shows the button.
 #include "tests/level/LevelWorld.h"
 
+#include "platform/kits/Car.h"
 #include "player/Buttonchange.h"
 #include "player/TriggerEnter.h"
 #include "player/toggle.h"

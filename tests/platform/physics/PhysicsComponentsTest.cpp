@@ -7,6 +7,8 @@
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/input/Input.h"
+#include "platform/kits/Car.h"
+#include "platform/kits/KitComponents.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -32,7 +34,6 @@ protected:
         Log::setEcho(false);
         g_events.clear();
     }
-    void TearDown() override { ShootingKit::setShotHook({}); }
     BoxCollider& box(const std::string& name, glm::vec3 position, bool trigger = false) {
         GameObject& o = world.createObject(name);
         o.transform().localPosition = position;
@@ -117,7 +118,7 @@ TEST_F(PhysicsComponents, BulletCastsOncePerStepAndHandsEveryHitToTheHookFirst) 
     box("far", {0, 0, 5});
     std::vector<std::string> hooked;
     size_t impactsSeenByHook = 0;
-    ShootingKit::setShotHook([&](BoxCollider& hit) {
+    world.service<ShootingKit>().setShotHook([&](BoxCollider& hit) {
         hooked.push_back(hit.gameObject().name());
         impactsSeenByHook = world.service<ShootingKit>().impacts().size();
         if (hit.gameObject().name() == "near") hit.setEnabled(false);  // as a hit animal's collider goes off
@@ -141,7 +142,7 @@ TEST_F(PhysicsComponents, OneSegmentHitsEveryColliderOnIt) {
     box("first", {0, 0, 1});
     box("second", {0, 0, 1.5f});
     std::vector<std::string> hooked;
-    ShootingKit::setShotHook([&](BoxCollider& hit) { hooked.push_back(hit.gameObject().name()); });
+    world.service<ShootingKit>().setShotHook([&](BoxCollider& hit) { hooked.push_back(hit.gameObject().name()); });
     auto* rifle = world.createObject("shooter").addComponent<Rifle>();
     rifle->muzzle = {0, 0, 0};
     rifle->fireAt({0, 0, 1});

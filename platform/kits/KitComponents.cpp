@@ -1,0 +1,11 @@
+#include "platform/kits/KitComponents.h"
+
+#include "platform/kits/Car.h"
+#include "platform/kits/ShootingKit.h"
+
+void registerKitComponents() {
+    Registry& r = Registry::instance();
+    if (r.find("Rifle")) return;
+    r.add<Rifle>("Rifle");
+    r.add<Car>("Car");
+}

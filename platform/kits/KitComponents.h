@@ -1,0 +1,4 @@
+// Registers the kits' components: the shooting kit's rifle and the vehicle kit's car.
+#pragma once
+
+void registerKitComponents();
