@@ -29,6 +29,7 @@ AdsManager* AdsManager::Instance() {
 }
 
 void AdsManager::awake() {
+    networks().declareBannerSlots(kBannerSlots);
     if (!_instance) {
         _instance = this;
         gameObject().world().dontDestroyOnLoad(gameObject());
@@ -46,6 +47,7 @@ void AdsManager::initBanner(BannerView*& slot, const char* slotName, const std::
         return;
     }
     AdNetworks& ads = networks();
+    ads.declareBannerSlots(kBannerSlots);
     slot = ads.newBannerView(admobID, size, position);
     ads.tagBanner(slot, slotName);
     slot->loadAd(AdRequestBuilder().build());

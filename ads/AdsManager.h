@@ -4,6 +4,7 @@
 // thread, inside the frame's ad pump or the player's action on the ad.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
@@ -16,6 +17,11 @@ public:
     // Runs f on the manager, or logs one warning naming `caller` and skips when there is none.
     template <class F>
     static bool withInstance(const char* caller, F&& f);
+
+    // The banner slots the driver's ads state reports, declared to the networks as the manager
+    // wakes or first makes a banner.
+    static inline const std::vector<std::string> kBannerSlots = {
+        "topLeft", "topRight", "topCentre", "bottomLeft", "bottomRight", "bottomCentre", "medium", "generic"};
 
     RewardBasedVideoAd* rewardBasedVideo = nullptr;
     static inline Ref<AdsManager> _instance;

@@ -69,8 +69,12 @@ bool AdNetworks::closeFullScreen() {
     return false;
 }
 
+void AdNetworks::declareBannerSlots(const std::vector<std::string>& slots) {
+    for (const std::string& slot : slots) slots_.try_emplace(slot, nullptr);
+}
+
 bool AdNetworks::tagBanner(BannerView* banner, std::string slot) {
-    if (std::find(kBannerSlots.begin(), kBannerSlots.end(), slot) == kBannerSlots.end()) {
+    if (!slots_.count(slot)) {
         Log::warn("ads: unknown banner slot \"" + slot + "\"");
         return false;
     }
@@ -103,10 +107,8 @@ bool AdNetworks::setLoadFrames(const std::string& network, int frames) {
 
 nlohmann::json AdNetworks::state() const {
     nlohmann::json banners = nlohmann::json::object();
-    for (std::string_view name : kBannerSlots) {
-        auto slot = slots_.find(std::string(name));
-        const BannerView* banner = slot == slots_.end() ? nullptr : slot->second;
-        banners[std::string(name)] = {{"created", banner != nullptr},
+    for (const auto& [name, banner] : slots_) {
+        banners[name] = {{"created", banner != nullptr},
                                       {"loaded", banner && banner->isLoaded()},
                                       {"visible", banner && banner->isVisible()}};
     }

@@ -17,21 +17,15 @@
 #include "platform/ads/VideoNet.h"
 #include "platform/core/System.h"
 
-#include <array>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class AdNetworks : public System {
 public:
     using Settings = AdSettings;
-
-    // The banner slots of the game's ad manager, as state() reports them.
-    static constexpr std::array<std::string_view, 8> kBannerSlots = {
-        "topLeft", "topRight", "topCentre", "bottomLeft", "bottomRight", "bottomCentre", "medium", "generic"};
 
     explicit AdNetworks(Settings settings = {});
     AdNetworks(const AdNetworks&) = delete;
@@ -54,8 +48,10 @@ public:
     bool closeFullScreen();
     bool fullScreenShowing() const { return runtime_.screen() != nullptr; }
 
+    // The slot names state() reports, given by the game; declaring them again changes nothing.
+    void declareBannerSlots(const std::vector<std::string>& slots);
     // Names a banner's slot for state(); a later banner tagged with the same slot replaces it.
-    // False for an unknown slot or a banner these networks did not make.
+    // False for an undeclared slot or a banner these networks did not make.
     bool tagBanner(BannerView* banner, std::string slot);
 
     // The driver's controls; network is "admob" or "videonet", anything else gives false. They apply
@@ -80,6 +76,6 @@ private:
     std::vector<std::unique_ptr<InterstitialAd>> interstitials_;
     RewardBasedVideoAd rewarded_;
     VideoNet videoNet_;
-    std::map<std::string, BannerView*> slots_;
+    std::map<std::string, BannerView*> slots_;  // every declared slot, null until tagged
     bool pumping_ = false;
 };

@@ -1,6 +1,8 @@
 // The ad manager as a persistent singleton, its accessor, and its seven banner slots.
 #include "AdsWorld.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Slot {
@@ -192,6 +194,21 @@ TEST_F(AdsManagerBanners, ASecondCreateKeepsTheSlotsFirstBanner) {
     EXPECT_EQ(ads().banners().size(), 1u);
     call(manager, "hideBannertopLeft");
     EXPECT_FALSE(visible("topLeft")) << "no banner is left on screen out of the game's reach";
+}
+
+// The driver's ads state names the manager's eight slots once it wakes, made or not.
+TEST_F(AdsManagerSingleton, AWokenManagerDeclaresItsSlotsToTheNetworks) {
+    EXPECT_TRUE(state()["banners"].empty()) << "the networks know no slot names of their own";
+    makeManager();
+    const nlohmann::json banners = state()["banners"];
+    std::vector<std::string> reported;
+    for (const auto& [slot, value] : banners.items()) {
+        reported.push_back(slot);
+        EXPECT_FALSE(value["created"].get<bool>()) << slot;
+    }
+    std::vector<std::string> expected = AdsManager::kBannerSlots;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reported, expected);
 }
 
 }  // namespace

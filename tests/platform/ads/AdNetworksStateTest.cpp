@@ -10,12 +10,18 @@ std::set<std::string> keysOf(const nlohmann::json& object) {
 }
 
 const nlohmann::json kEmptySlot = {{"created", false}, {"loaded", false}, {"visible", false}};
+
+// The game's ad manager declares these; the networks report whatever slots they are given.
+void declareSlots(AdNetworks& ads) {
+    ads.declareBannerSlots({"topLeft", "topRight", "topCentre", "bottomLeft", "bottomRight", "bottomCentre", "medium", "generic"});
+}
 }  // namespace
 
 using AdNetworksState = AdsTest;
 
 TEST_F(AdNetworksState, FreshNetworksReportEveryFieldUnset) {
     AdNetworks ads;
+    declareSlots(ads);
     nlohmann::json state = ads.state();
 
     EXPECT_EQ(keysOf(state), (std::set<std::string>{"banners", "interstitial", "rewarded", "videonet", "settings"}));
@@ -38,6 +44,7 @@ TEST_F(AdNetworksState, FreshNetworksReportEveryFieldUnset) {
 
 TEST_F(AdNetworksState, BannersReportThroughTheirTaggedSlot) {
     AdNetworks ads({.admobLoadFrames = 1});
+    declareSlots(ads);
     BannerView* top = ads.newBannerView("top", AdSize::Banner, AdPosition::TopLeft);
     BannerView* medium = ads.newBannerView("medium", AdSize::MediumRectangle, AdPosition::Bottom);
     ads.newBannerView("untagged", AdSize::Banner, AdPosition::Top)->show();
@@ -58,6 +65,7 @@ TEST_F(AdNetworksState, BannersReportThroughTheirTaggedSlot) {
 
 TEST_F(AdNetworksState, RetaggingASlotReportsTheNewBanner) {
     AdNetworks ads;
+    declareSlots(ads);
     BannerView* old = ads.newBannerView("old", AdSize::Banner, AdPosition::Bottom);
     BannerView* fresh = ads.newBannerView("new", AdSize::Banner, AdPosition::Bottom);
     old->show();
@@ -69,7 +77,9 @@ TEST_F(AdNetworksState, RetaggingASlotReportsTheNewBanner) {
 
 TEST_F(AdNetworksState, TaggingRefusesUnknownSlotsAndForeignBanners) {
     AdNetworks ads;
+    declareSlots(ads);
     AdNetworks other;
+    declareSlots(other);
     BannerView* mine = ads.newBannerView("mine", AdSize::Banner, AdPosition::Top);
     BannerView* theirs = other.newBannerView("theirs", AdSize::Banner, AdPosition::Top);
 
