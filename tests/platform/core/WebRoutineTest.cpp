@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/app/WebClient.h"
 #include "platform/core/World.h"
@@ -18,7 +19,10 @@ class Fetcher : public Component {
 public:
     std::string url;
     Routine fetch() {
-        auto response = World::current().service<WebClient>().send({.url = url, .timeoutSeconds = 5});
+        WebRequest request;
+        request.url = url;
+        request.timeoutSeconds = 5;
+        auto response = World::current().service<WebClient>().send(std::move(request));
         co_await waitFor(response);
         g_body = response->ok ? response->body : "failed: " + response->error;
         g_resumedFrame = Time::frameCount();

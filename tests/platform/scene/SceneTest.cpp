@@ -52,7 +52,7 @@ protected:
     }
     World world{[] {
         WorldOptions o;
-        o.scenesDir = KESTRAVEL_SOURCE_DIR "/tests/platform/core/scenes";
+        o.scenesDir = KESTRAVEL_SOURCE_DIR "/tests/platform/scene/scenes";
         return o;
     }()};
 };
