@@ -1,5 +1,6 @@
 #include "platform/audio/Audio.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
 AudioSystem::AudioSystem(World&) : device_(std::make_unique<AudioDevice>()) {}

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 #include "platform/core/System.h"
 
 class World;

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"

@@ -1,7 +1,7 @@
 // The vehicle kit: a car, a rigid body driven by pedal and steering inputs while not kinematic.
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 class Car : public Component {
 public:

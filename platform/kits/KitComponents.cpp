@@ -1,5 +1,6 @@
 #include "platform/kits/KitComponents.h"
 
+#include "platform/core/Registry.h"
 #include "platform/kits/Car.h"
 #include "platform/kits/ShootingKit.h"
 

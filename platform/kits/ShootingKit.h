@@ -10,8 +10,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 #include "platform/core/System.h"
+#include "platform/core/Transform.h"
 
 class BoxCollider;
 class GameObject;

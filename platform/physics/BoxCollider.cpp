@@ -1,5 +1,6 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/core/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsSystem.h"
 

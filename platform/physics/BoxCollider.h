@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 #include "platform/physics/PhysicsWorld.h"
 
 class Collider : public Component {};

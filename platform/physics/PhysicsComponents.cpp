@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsComponents.h"
 
+#include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 
 void registerPhysicsComponents() {

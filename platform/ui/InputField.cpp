@@ -1,5 +1,7 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/Registry.h"
+
 namespace {
 // Counts characters, not bytes, so a limit never splits a UTF-8 sequence.
 std::string cutToCharacters(const std::string& s, size_t limit) {
@@ -17,4 +19,8 @@ std::string cutToCharacters(const std::string& s, size_t limit) {
 const std::string& InputField::type(const std::string& typed) {
     text = characterLimit > 0 ? cutToCharacters(typed, static_cast<size_t>(characterLimit)) : typed;
     return text;
+}
+
+void InputField::describe(ClassInfo<InputField>& c) {
+    c.field("text", &InputField::text).field("characterLimit", &InputField::characterLimit);
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 class InputField : public Component {
 public:
@@ -13,7 +13,5 @@ public:
     // Sets the text as typing would, cut to the limit; returns the text kept.
     const std::string& type(const std::string& typed);
 
-    static void describe(ClassInfo<InputField>& c) {
-        c.field("text", &InputField::text).field("characterLimit", &InputField::characterLimit);
-    }
+    static void describe(ClassInfo<InputField>& c);
 };

@@ -3,14 +3,16 @@
 #pragma once
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 class Text : public Component {
 public:
     std::string text;
     int fontSize = 24;
-    static void describe(ClassInfo<Text>& c) { c.field("text", &Text::text).field("fontSize", &Text::fontSize); }
+    static void describe(ClassInfo<Text>& c);
 };
 
 // A plain panel or picture; its colour is all a headless run keeps of it.
@@ -18,5 +20,5 @@ class Image : public Component {
 public:
     glm::vec3 color{1.0f};
     float alpha = 1.0f;
-    static void describe(ClassInfo<Image>& c) { c.field("color", &Image::color).field("alpha", &Image::alpha); }
+    static void describe(ClassInfo<Image>& c);
 };

@@ -1,0 +1,7 @@
+#include "platform/ui/Text.h"
+
+#include "platform/core/Registry.h"
+
+void Text::describe(ClassInfo<Text>& c) { c.field("text", &Text::text).field("fontSize", &Text::fontSize); }
+
+void Image::describe(ClassInfo<Image>& c) { c.field("color", &Image::color).field("alpha", &Image::alpha); }
