@@ -246,7 +246,9 @@ def scene():
         {"name": "Car", "tag": "Player", "position": [0, 0.76, 0], "components": [
             {"class": "Rigidbody", "fields": {"mass": 1200}},
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
-            {"class": "Car"}],
+            {"class": "Car"},
+            {"class": "MeshRenderer", "fields": {"color": [0.2, 0.4, 0.85]}},
+            {"class": "CameraTarget"}],
          "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
                        "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}}]}]},
         {"name": "Landscapes", "children": [

@@ -1,11 +1,13 @@
 #include "platform/render/RenderComponents.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
 
 void registerRenderComponents() {
     Registry& r = Registry::instance();
     if (r.find("Camera")) return;
     r.add<Camera>("Camera");
+    r.add<CameraTarget>("CameraTarget");
     r.add<MeshRenderer>("MeshRenderer");
 }

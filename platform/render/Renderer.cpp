@@ -212,7 +212,7 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     glBindVertexArray(cubeArray_);
-    for (const BoxDraw& box : sceneBoxes(world)) {
+    for (const MeshDraw& box : sceneMeshes(world)) {
         // A flat box (zero size on an axis) has no inverse; its normals are then left as they are.
         const glm::mat3 linear(box.model);
         const glm::mat3 normal = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;

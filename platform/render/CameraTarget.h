@@ -1,0 +1,18 @@
+// What the view follows when no camera is active: from behind and above the object, along its
+// heading, looking a little ahead of it.
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+class CameraTarget : public Component {
+public:
+    float distance = 9.0f;   // behind the object, in metres
+    float height = 3.5f;     // above the point looked at
+    float lookAhead = 0.0f;  // how far ahead of the object the view aims
+
+    static void describe(ClassInfo<CameraTarget>& c) {
+        c.field("distance", &CameraTarget::distance);
+        c.field("height", &CameraTarget::height);
+        c.field("lookAhead", &CameraTarget::lookAhead);
+    }
+};
