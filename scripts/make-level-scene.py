@@ -18,6 +18,12 @@ LEVEL_WORDS = ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "
 KINDS = [("wolf", "Wolf", 3.0), ("stag", "Stag", 2.5), ("rabbit", "Rabbit", 3.5), ("rhino", "Rhino", 2.0)]
 WAYPOINT_LETTERS = "abcdefgh"
 
+# The jungle's light is warm and its air hazy; the snow's light is cold, its air white, with snow falling.
+JUNGLE_SKY = {"zenith": [0.28, 0.50, 0.82], "horizon": [0.78, 0.82, 0.74], "sunDirection": [0.4, 0.75, -0.5],
+              "sunColor": [1.0, 0.88, 0.66], "ambient": 0.38, "fogStart": 70, "fogEnd": 420}
+SNOW_SKY = {"zenith": [0.55, 0.64, 0.78], "horizon": [0.86, 0.89, 0.93], "sunDirection": [-0.3, 0.55, -0.6],
+            "sunColor": [0.86, 0.91, 1.0], "ambient": 0.48, "fogStart": 40, "fogEnd": 330, "snow": True}
+
 GROUP_DISTANCE = 70.0   # from the start to the middle of a level's hunting ground
 PATROL_RADIUS = 6.0
 PATROL_SPACING = 16.0   # between the patrol centres of one group
@@ -236,8 +242,10 @@ def scene():
                 "canvasThree": "/CanvasThree",
                 "canvasFour": "/CanvasFour"}},
             {"class": "toggle"}]},
+        # The floor the bodies stand on; the landscape that lies on it is what is seen.
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
-            {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}}]},
+            {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}},
+            {"class": "MeshRenderer", "enabled": False}]},
         # The car starts inside this volume, so the mode-change button shows from the start.
         {"name": "ModeTrigger", "position": [0, 2, 0], "components": [
             {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
@@ -254,10 +262,12 @@ def scene():
         {"name": "Landscapes", "children": [
             {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},
-                {"class": "MeshRenderer", "fields": {"color": [0.22, 0.45, 0.18]}}]},
+                {"class": "MeshRenderer", "fields": {"mesh": "ground", "color": [0.30, 0.50, 0.20]}},
+                {"class": "Sky", "fields": JUNGLE_SKY}]},
             {"name": "SnowTerrain", "active": False, "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.95, 0.95, 1.0]}},
-                {"class": "MeshRenderer", "fields": {"color": [0.92, 0.94, 0.98]}}]}]},
+                {"class": "MeshRenderer", "fields": {"mesh": "ground", "color": [0.86, 0.89, 0.95]}},
+                {"class": "Sky", "fields": SNOW_SKY}]}]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},

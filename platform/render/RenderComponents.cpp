@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sky.h"
 
 void registerRenderComponents() {
     Registry& r = Registry::instance();
@@ -10,4 +11,5 @@ void registerRenderComponents() {
     r.add<Camera>("Camera");
     r.add<CameraTarget>("CameraTarget");
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<Sky>("Sky");
 }

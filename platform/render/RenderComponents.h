@@ -1,4 +1,4 @@
-// Registers the renderer's component classes (Camera, CameraTarget, MeshRenderer). Scenes name them whether
+// Registers the renderer's component classes (Camera, CameraTarget, MeshRenderer, Sky). Scenes name them whether
 // or not a window draws them, so headless runs register them too.
 #pragma once
 

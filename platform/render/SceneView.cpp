@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Sky.h"
 
 namespace {
 constexpr float kNear = 0.1f;
@@ -46,6 +47,14 @@ std::vector<MeshDraw> sceneMeshes(const World& world) {
         if (!renderer->mark.empty()) draws.push_back({renderer->mark, object->transform().localToWorld(), renderer->color});
     }
     return draws;
+}
+
+const Sky* sceneSky(const World& world) {
+    for (GameObject* object : world.allObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        if (const auto* sky = object->getComponent<Sky>(); sky && sky->enabled()) return sky;
+    }
+    return nullptr;
 }
 
 View chaseView(const GameObject& object, const CameraTarget& target) {

@@ -9,10 +9,12 @@
 #include <glm/glm.hpp>
 
 class CameraTarget;
+class Sky;
 class GameObject;
 class World;
 
 inline const std::string kBoxMesh = "box";
+inline const std::string kGroundMesh = "ground";
 inline constexpr glm::vec3 kUnpaintedColor{0.6f};
 
 struct MeshDraw {
@@ -29,8 +31,10 @@ struct View {
     float fieldOfView = 60.0f;  // vertical, degrees
 };
 
-inline constexpr glm::vec3 kSkyColor{0.53f, 0.72f, 0.90f};
 inline constexpr glm::vec3 kGroundColor{0.30f, 0.42f, 0.22f};
+
+// The scene's first active, enabled Sky; nothing when it has none (the defaults apply).
+const Sky* sceneSky(const World& world);
 
 // Every active object's meshes in scene order: an enabled MeshRenderer's mesh and mark; for an
 // object without one, its enabled, non-trigger BoxColliders as unpainted boxes.
