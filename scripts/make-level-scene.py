@@ -18,6 +18,10 @@ LEVEL_WORDS = ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "
 KINDS = [("wolf", "Wolf", 3.0), ("stag", "Stag", 2.5), ("rabbit", "Rabbit", 3.5), ("rhino", "Rhino", 2.0)]
 WAYPOINT_LETTERS = "abcdefgh"
 
+# Each landscape's scenery: trees, the treeline at its edge, undergrowth and a hut.
+JUNGLE_SCENERY = (["palm", "broadleaf", "palm"], ["broadleaf", "palm"], ["jungle-bush", "jungle-bush", "rock"], "hut")
+SNOW_SCENERY = (["snowy-pine", "pine", "birch"], ["snowy-pine", "pine"], ["snowy-bush", "rock"], "snowy-hut")
+
 # The jungle's light is warm and its air hazy; the snow's light is cold, its air white, with snow falling.
 JUNGLE_SKY = {"zenith": [0.28, 0.50, 0.82], "horizon": [0.78, 0.82, 0.74], "sunDirection": [0.4, 0.75, -0.5],
               "sunColor": [1.0, 0.88, 0.66], "ambient": 0.38, "fogStart": 70, "fogEnd": 420}
@@ -84,7 +88,9 @@ def animal(prefab, name, centre, phase, speed, tag=None):
                {"speed": speed},
                **{f"point{letter}": f"../{name}_{letter}" for letter in WAYPOINT_LETTERS})}}
     if tag is not None:
+        # Not a target: without the collar that marks the hunted.
         obj["tag"] = tag
+        obj["set"]["MeshRenderer"] = {"mark": ""}
     return obj
 
 
@@ -124,7 +130,7 @@ def arrow(level):
             "rotation": [0, round(math.degrees(math.atan2(dx, dz)), 2), 0],
             "scale": [0.6, 0.6, 3],
             "components": [{"class": "Image", "fields": {"color": [1.0, 0.8, 0.1]}},
-                           {"class": "MeshRenderer", "fields": {"color": [1.0, 0.8, 0.1]}}]}
+                           {"class": "MeshRenderer", "fields": {"mesh": "arrow", "color": [1.0, 0.8, 0.1]}}]}
 
 
 def car_button(name, op, label):
@@ -255,7 +261,7 @@ def scene():
             {"class": "Rigidbody", "fields": {"mass": 1200}},
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
             {"class": "Car"},
-            {"class": "MeshRenderer", "fields": {"color": [0.2, 0.4, 0.85]}},
+            {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
             {"class": "CameraTarget"}],
          "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
                        "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}}]}]},
@@ -263,11 +269,13 @@ def scene():
             {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},
                 {"class": "MeshRenderer", "fields": {"mesh": "ground", "color": [0.30, 0.50, 0.20]}},
-                {"class": "Sky", "fields": JUNGLE_SKY}]},
+                {"class": "Sky", "fields": JUNGLE_SKY}],
+             "children": scenery(JUNGLE_SCENERY)},
             {"name": "SnowTerrain", "active": False, "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.95, 0.95, 1.0]}},
                 {"class": "MeshRenderer", "fields": {"mesh": "ground", "color": [0.86, 0.89, 0.95]}},
-                {"class": "Sky", "fields": SNOW_SKY}]}]},
+                {"class": "Sky", "fields": SNOW_SKY}],
+             "children": scenery(SNOW_SCENERY)}]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
@@ -275,7 +283,34 @@ def scene():
     return {"objects": objects}
 
 
+def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2)):
+    return {"name": name, "components": [{"class": "Scatter", "fields": {
+        "meshes": meshes, "count": count, "seed": seed, "innerRadius": inner, "outerRadius": outer,
+        "minScale": scale[0], "maxScale": scale[1]}}]}
+
+
+def placed(name, mesh, position, turn=0):
+    return {"name": name, "position": position, "rotation": [0, turn, 0],
+            "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
+
+
+def scenery(kinds):
+    """The landscape's scenery; the scale of the landscape object is undone so it stands upright."""
+    trees, edge, undergrowth, hut = kinds
+    children = [
+        scatter("Trees", trees, 90, 11, 100, 280),
+        # The level's edge: a dense treeline, its trees larger than the rest.
+        scatter("Treeline", edge, 150, 12, 283, 300, (1.2, 1.7)),
+        # Bushes and rocks near the start, inside the ring where the animals roam.
+        scatter("Undergrowth", undergrowth, 40, 13, 16, 46),
+        placed("Hut", hut, [-24, 0, -20], 35),
+    ]
+    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0) for i in range(4)]
+    return [{"name": "Scenery", "scale": [1 / 600, 50, 1 / 600], "children": children}]
+
+
 def prefab(name, kind_parameter, hit_value, size, color):
+    mesh = name.lower()
     return {"name": name, "tag": "wolf", "components": [
         {"class": "Movementpoints", "fields": {"speed": 3}},
         {"class": "Animator", "fields": {
@@ -283,7 +318,8 @@ def prefab(name, kind_parameter, hit_value, size, color):
             "states": [{"name": "hit", "when": {"parameter": kind_parameter, "equals": hit_value}},
                        {"name": "walk"}]}},
         {"class": "BoxCollider", "fields": {"size": size, "center": [0, size[1] / 2, 0]}},
-        {"class": "MeshRenderer", "fields": {"color": color}}]}
+        # Every animal of a prefab is a target until its level says otherwise, so it wears the collar.
+        {"class": "MeshRenderer", "fields": {"mesh": mesh, "color": color, "mark": f"{mesh}-collar"}}]}
 
 
 PREFABS = {

@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Scatter.h"
 #include "platform/render/Sky.h"
 
 void registerRenderComponents() {
@@ -11,5 +12,6 @@ void registerRenderComponents() {
     r.add<Camera>("Camera");
     r.add<CameraTarget>("CameraTarget");
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<Scatter>("Scatter");
     r.add<Sky>("Sky");
 }

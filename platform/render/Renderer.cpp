@@ -261,7 +261,7 @@ void Renderer::drawSky(const View& view, float aspect) {
     // A screen point (x, y) in -1..1 lies along right * x * w + up * y * h + forward.
     const glm::mat4 toEye = glm::inverse(viewMatrix(view));
     const float h = std::tan(glm::radians(view.fieldOfView) * 0.5f), w = h * aspect;
-    const glm::mat3 screenToRay(glm::vec3(toEye[0]) * w, glm::vec3(toEye[1]) * h, -glm::vec3(toEye[2]));
+    const glm::mat3 screenToRay{glm::vec3(toEye[0]) * w, glm::vec3(toEye[1]) * h, -glm::vec3(toEye[2])};
     glUniformMatrix3fv(glGetUniformLocation(skyProgram_, "uScreenToRay"), 1, GL_FALSE, glm::value_ptr(screenToRay));
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -292,7 +292,7 @@ void Renderer::drawScene(const World& world, int width, int height) {
     resizeFrame(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);  // magenta: the sky covers it, so any hole shows
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // The engine's left-handed space mirrors the winding on screen: outward faces appear clockwise.

@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Scatter.h"
 #include "platform/render/Sky.h"
 
 namespace {
@@ -34,6 +35,11 @@ std::vector<MeshDraw> sceneMeshes(const World& world) {
     std::vector<MeshDraw> draws;
     for (GameObject* object : world.allObjects()) {
         if (!object->activeInHierarchy()) continue;
+        if (const auto* scatter = object->getComponent<Scatter>(); scatter && scatter->enabled()) {
+            // Scenery keeps its own colours; a white coat leaves them as they are.
+            const glm::mat4 world = object->transform().localToWorld();
+            for (const Scatter::Placement& p : scatter->placements()) draws.push_back({*p.mesh, world * p.local, glm::vec3(1.0f)});
+        }
         const auto* renderer = object->getComponent<MeshRenderer>();
         if (!renderer) {
             addBoxes(*object, false, kUnpaintedColor, draws);

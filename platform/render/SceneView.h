@@ -36,8 +36,9 @@ inline constexpr glm::vec3 kGroundColor{0.30f, 0.42f, 0.22f};
 // The scene's first active, enabled Sky; nothing when it has none (the defaults apply).
 const Sky* sceneSky(const World& world);
 
-// Every active object's meshes in scene order: an enabled MeshRenderer's mesh and mark; for an
-// object without one, its enabled, non-trigger BoxColliders as unpainted boxes.
+// Every active object's meshes in scene order: an enabled Scatter's placements, an enabled
+// MeshRenderer's mesh and mark; for an object without a MeshRenderer, its enabled, non-trigger
+// BoxColliders as unpainted boxes.
 std::vector<MeshDraw> sceneMeshes(const World& world);
 
 // The first active, enabled Camera in scene order; else behind the first active, enabled
