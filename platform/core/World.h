@@ -50,6 +50,7 @@ public:
     int stepUntil(const std::function<bool()>& done, int maxFrames);
 
     Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
     Scheduler& scheduler() { return scheduler_; }
     Prefs& prefs() { return *prefs_; }
     const WorldOptions& options() const { return options_; }

@@ -143,6 +143,30 @@ void main() {
 }
 )";
 
+// Falling snow: flakes spread through a box round the eye, each falling at its own speed and
+// swaying; the box wraps round the eye, so the flakes stay put in the world as the eye moves.
+const char* kSnowVertexShader = R"(
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform float uTime;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+    float i = float(gl_VertexID);
+    vec3 p = vec3(hash(i * 1.7), hash(i * 3.1 + 1.0), hash(i * 5.3 + 2.0)) * 36.0;
+    p.y -= uTime * (1.1 + 0.9 * hash(i * 7.9));
+    p.x += 0.6 * sin(uTime * 0.8 + i);
+    p = uEye + mod(p - uEye, 36.0) - 18.0;
+    gl_Position = uViewProjection * vec4(p, 1.0);
+    gl_PointSize = clamp(40.0 / gl_Position.w, 1.0, 4.0);
+}
+)";
+
+const char* kSnowFragmentShader = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(0.97, 0.98, 1.0, 1.0); }
+)";
+
+constexpr int kSnowFlakes = 1800;
 constexpr float kWideGroundSize = 2000.0f;
 constexpr int kNoiseSize = 256;
 
@@ -154,7 +178,7 @@ Renderer::Air Renderer::airOf(const World& world) {
     static const Sky defaults;
     const Sky& sky = sceneSky(world) ? *sceneSky(world) : defaults;
     return {sky.zenith, sky.horizon, normalized(sky.sunDirection, glm::vec3(0, 1, 0)), sky.sunColor,
-            std::clamp(sky.ambient, 0.0f, 1.0f), sky.fogStart, sky.fogEnd};
+            std::clamp(sky.ambient, 0.0f, 1.0f), sky.fogStart, sky.fogEnd, sky.snow};
 }
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
@@ -170,6 +194,8 @@ bool Renderer::build(std::string& error) {
     if (!groundProgram_) return false;
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
+    snowProgram_ = buildProgram(kSnowVertexShader, kSnowFragmentShader, error);
+    if (!snowProgram_) return false;
     glGenVertexArrays(1, &skyArray_);
 
     const std::vector<uint8_t> noise = groundNoise(kNoiseSize, 7);
@@ -194,6 +220,7 @@ Renderer::~Renderer() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(groundProgram_);
     glDeleteProgram(skyProgram_);
+    glDeleteProgram(snowProgram_);
     glDeleteVertexArrays(1, &skyArray_);
     glDeleteTextures(1, &noiseTexture_);
     glDeleteFramebuffers(1, &frameBuffer_);
@@ -286,6 +313,20 @@ void Renderer::useLitProgram(unsigned program, const glm::mat4& viewProjection, 
     glUniform1f(uniform("uFogEnd"), air.fogEnd);
 }
 
+void Renderer::drawSnow(const glm::mat4& viewProjection, const View& view, float time) {
+    glUseProgram(snowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(snowProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(glGetUniformLocation(snowProgram_, "uEye"), 1, glm::value_ptr(view.eye));
+    glUniform1f(glGetUniformLocation(snowProgram_, "uTime"), std::fmod(time, 3600.0f));
+    if (epoxy_is_desktop_gl()) glEnable(GL_PROGRAM_POINT_SIZE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyArray_);
+    glDrawArrays(GL_POINTS, 0, kSnowFlakes);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    if (epoxy_is_desktop_gl()) glDisable(GL_PROGRAM_POINT_SIZE);
+}
+
 void Renderer::drawScene(const World& world, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -330,6 +371,7 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glUniform3fv(skyUniform("uToSun"), 1, glm::value_ptr(air.toSun));
     glUniform3fv(skyUniform("uSunColor"), 1, glm::value_ptr(air.sunColor));
     drawSky(view, float(width) / float(height));
+    if (air.snow) drawSnow(viewProjection, view, world.clock().time);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);

@@ -1,6 +1,7 @@
 // The OpenGL renderer of the window: draws the scene's meshes (SceneView) instanced, one draw
 // per mesh kind, after skipping what lies outside the view, lit by the scene's Sky, on a wide
-// ground sheet when the scene has no ground of its own, under a sky gradient with its sun, into an off-screen frame, which the GUI is
+// ground sheet when the scene has no ground of its own, under a sky gradient with its sun and,
+// where the Sky says so, falling snow, into an off-screen frame, which the GUI is
 // drawn over and which is then shown in the window. The off-screen frame outlives the swap, so a
 // screenshot reads the last frame drawn. Needs a current OpenGL 3.3 core (or ES 3.0) context.
 #pragma once
@@ -44,6 +45,7 @@ private:
     struct Air {
         glm::vec3 zenith, horizon, toSun, sunColor;
         float ambient, fogStart, fogEnd;
+        bool snow;
     };
     static Air airOf(const World& world);
 
@@ -55,8 +57,9 @@ private:
     void drawBatch(Batch& batch);
     void useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air);
     void drawSky(const View& view, float aspect);
+    void drawSnow(const glm::mat4& viewProjection, const View& view, float time);
 
-    unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
+    unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
     unsigned frameBuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool drawn_ = false;
