@@ -343,7 +343,9 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const View view = sceneView(world);
+    const View wanted = sceneView(world);
+    shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
+    const View view = *shownView_;
     const glm::mat4 viewProjection = projectionMatrix(view, float(width) / float(height)) * viewMatrix(view);
     const Air air = airOf(world);
     collect(world, viewProjection);

@@ -15,8 +15,9 @@
 #include "platform/render/MeshBuffers.h"
 #include "platform/render/Png.h"
 
+#include "platform/render/SceneView.h"
+
 class World;
-struct View;
 
 class Renderer {
 public:
@@ -66,4 +67,5 @@ private:
     std::map<std::string, Batch> batches_;
     std::set<std::string> unknownKinds_;
     std::vector<MeshInstance> wideGround_;
+    std::optional<View> shownView_;  // the view of the last frame, which a followed view moves on from
 };

@@ -1,6 +1,7 @@
 #include "platform/render/SceneView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -72,6 +73,18 @@ View chaseView(const GameObject& object, const CameraTarget& target) {
     View v;
     v.eye = t.position() + glm::vec3(0, 1 + target.height, 0) - forward * target.distance;
     v.forward = glm::normalize(aim - v.eye);
+    v.lag = std::max(target.lag, 0.0f);
+    return v;
+}
+
+View followView(const View& shown, const View& wanted, float seconds) {
+    constexpr float kJump = 40.0f;
+    if (wanted.lag <= 0 || glm::distance(shown.eye, wanted.eye) > kJump) return wanted;
+    const float keep = std::exp(-std::max(seconds, 0.0f) * 2.3f / wanted.lag);  // 90% of the way in one lag
+    View v = wanted;
+    v.eye = glm::mix(wanted.eye, shown.eye, keep);
+    const glm::vec3 forward = glm::mix(wanted.forward, shown.forward, keep);
+    v.forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : wanted.forward;
     return v;
 }
 

@@ -29,6 +29,7 @@ struct View {
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
     glm::vec3 up{0.0f, 1.0f, 0.0f};
     float fieldOfView = 60.0f;  // vertical, degrees
+    float lag = 0.0f;           // a followed view's catch-up time (followView); 0 is a fixed view
 };
 
 inline constexpr glm::vec3 kGroundColor{0.30f, 0.42f, 0.22f};
@@ -46,6 +47,10 @@ std::vector<MeshDraw> sceneMeshes(const World& world);
 View sceneView(const World& world);
 View chaseView(const GameObject& object, const CameraTarget& target);
 View framingView(const std::vector<glm::vec3>& points);
+// The view `seconds` after `shown`, moving towards `wanted` by its lag: most of the way in one
+// lag, exponentially, so the frame rate does not change the path. A jump too far to be driven
+// (a restart, a new level) is taken at once.
+View followView(const View& shown, const View& wanted, float seconds);
 
 // Engine space to OpenGL eye space (right-handed, looking down -Z), and the perspective after it.
 glm::mat4 viewMatrix(const View& view);

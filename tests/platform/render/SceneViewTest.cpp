@@ -171,6 +171,27 @@ TEST_F(SceneViewTest, WithoutCameraFollowsTheTargetElseFramesTheMeshes) {
     EXPECT_TRUE(inView(empty, {0, 0, 30})) << "an empty scene still shows the ground ahead";
 }
 
+TEST(FollowView, CatchesUpAfterItsLagWhateverTheFrameRate) {
+    View shown, wanted;
+    shown.eye = {0, 2, -8};
+    wanted.eye = {4, 2, -8};
+    wanted.forward = glm::normalize(glm::vec3(1, 0, 1));
+    EXPECT_EQ(followView(shown, wanted, 0.016f).eye, wanted.eye) << "no lag: a fixed view";
+
+    wanted.lag = 0.5f;
+    EXPECT_EQ(followView(shown, wanted, 0.0f).eye, shown.eye) << "no time, no move (a paused game)";
+    const View oneLag = followView(shown, wanted, 0.5f);
+    EXPECT_NEAR(oneLag.eye.x, 3.6f, 0.05f) << "90% of the way in one lag";
+    View stepped = shown;
+    for (int frame = 0; frame < 30; ++frame) stepped = followView(stepped, wanted, 0.5f / 30);
+    EXPECT_NEAR(stepped.eye.x, oneLag.eye.x, 1e-3f) << "thirty frames take the same path as one";
+    EXPECT_NEAR(glm::length(oneLag.forward), 1.0f, 1e-5f);
+    EXPECT_GT(glm::dot(oneLag.forward, wanted.forward), glm::dot(shown.forward, wanted.forward)) << "it turns towards the wanted heading";
+
+    wanted.eye = {300, 2, 0};
+    EXPECT_EQ(followView(shown, wanted, 0.016f).eye, wanted.eye) << "a new level's start is not driven to";
+}
+
 TEST_F(SceneViewTest, SceneRightIsScreenRightAndBehindIsNotDrawn) {
     View v;
     v.eye = {0, 0, 0};
