@@ -262,7 +262,7 @@ def scene():
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
             {"class": "Car"},
             {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
-            {"class": "CameraTarget", "fields": {"distance": 8.5, "height": 2.8, "lookAhead": 5, "lag": 0.35}}],
+            {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}}],
          "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
                        "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}}]}]},
         {"name": "Landscapes", "children": [

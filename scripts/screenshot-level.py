@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Saves a screenshot of a level through the game's automation driver, in a window.
 
-Usage: scripts/screenshot-level.py LEVEL {car,foot} OUT.png [--frames N] [--build DIR]
+Usage: scripts/screenshot-level.py LEVEL {car,foot} OUT.png [--frames N] [--drive N] [--build DIR]
+(--drive N: first drive the car forward for N frames on the gas pedal)
 Needs a display (run under xvfb-run for none). The README's screenshots come from this script.
 """
 import argparse
@@ -14,10 +15,14 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 
 
-def commands(level, mode, out, frames):
+def commands(level, mode, out, frames, drive):
     yield {"cmd": "prefs.set", "key": "levelselect", "int": level}
     yield {"cmd": "load", "scene": "Level1"}
     yield {"cmd": "step", "frames": 2}
+    if drive:
+        yield {"cmd": "press", "path": "/PedalCanvas/RaceGas"}
+        yield {"cmd": "step", "frames": drive}
+        yield {"cmd": "press", "path": "/PedalCanvas/Release"}
     if mode == "foot":
         yield {"cmd": "press", "path": "/Canvas/ChangeButton"}
     yield {"cmd": "step", "frames": frames}
@@ -31,10 +36,11 @@ def main():
     parser.add_argument("mode", choices=["car", "foot"])
     parser.add_argument("out")
     parser.add_argument("--frames", type=int, default=90)
+    parser.add_argument("--drive", type=int, default=0)
     parser.add_argument("--build", default=str(ROOT / "build"))
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as data:
-        script = "".join(json.dumps(c) + "\n" for c in commands(args.level, args.mode, args.out, args.frames))
+        script = "".join(json.dumps(c) + "\n" for c in commands(args.level, args.mode, args.out, args.frames, args.drive))
         run = subprocess.run([str(Path(args.build) / "kestravel"), "--drive", "--data-dir", data],
                              input=script, capture_output=True, text=True, check=False)
     answers = [json.loads(line) for line in run.stdout.splitlines() if line.startswith("{")]

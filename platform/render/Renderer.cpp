@@ -106,7 +106,7 @@ out vec4 fragColor;
 void main() {
     float broad = texture(uNoise, vGround * (1.0 / 29.0)).r;
     float fine = texture(uNoise, vGround * (1.0 / 1.9)).r;
-    vec3 lit = vLit * (0.80 + 0.40 * broad + vNear * 0.40 * (fine - 0.5));
+    vec3 lit = vLit * (0.86 + 0.26 * broad + vNear * 0.36 * (fine - 0.5));
     fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
 }
 )";
