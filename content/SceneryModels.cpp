@@ -30,8 +30,8 @@ Mesh palm() {
     }
     for (int i = 0; i < 7; ++i) {
         const float turn = float(i) * 360.0f / 7.0f;
-        b.ellipsoid(placed(at, glm::vec3(1.0f), {0, turn, 0}) * placed({0, -0.3f, 1.6f}, {0.35f, 0.05f, 1.9f}, {25, 0, 0}), 3, 6,
-                    i % 2 ? kLeaf : kDeepLeaf);
+        // Fronds are flat boxes: a palm stands by the hundred, so each costs few faces.
+        b.box(placed(at, glm::vec3(1.0f), {0, turn, 0}) * placed({0, -0.3f, 1.5f}, {0.6f, 0.05f, 3.0f}, {25, 0, 0}), i % 2 ? kLeaf : kDeepLeaf);
     }
     return b.build();
 }
@@ -39,9 +39,9 @@ Mesh palm() {
 Mesh broadleaf() {
     MeshBuilder b;
     b.prism(placed({0, 0, 0}, {0.3f, 3.4f, 0.3f}), 7, 0.7f, kBark);
-    b.ellipsoid(placed({0, 4.6f, 0}, {2.4f, 1.9f, 2.4f}), 5, 8, kLeaf);
-    b.ellipsoid(placed({1.2f, 4.0f, 0.6f}, {1.5f, 1.2f, 1.5f}), 4, 7, kDeepLeaf);
-    b.ellipsoid(placed({-1.0f, 4.2f, -0.8f}, {1.6f, 1.3f, 1.5f}), 4, 7, kDeepLeaf);
+    b.ellipsoid(placed({0, 4.6f, 0}, {2.4f, 1.9f, 2.4f}), 4, 7, kLeaf);
+    b.ellipsoid(placed({1.2f, 4.0f, 0.6f}, {1.5f, 1.2f, 1.5f}), 3, 6, kDeepLeaf);
+    b.ellipsoid(placed({-1.0f, 4.2f, -0.8f}, {1.6f, 1.3f, 1.5f}), 3, 6, kDeepLeaf);
     return b.build();
 }
 
@@ -50,8 +50,8 @@ Mesh pine(bool snowy) {
     b.prism(placed({0, 0, 0}, {0.22f, 2.0f, 0.22f}), 6, 0.8f, kBark);
     for (int i = 0; i < 3; ++i) {
         const float y = 1.4f + 1.6f * float(i), r = 2.0f - 0.5f * float(i);
-        b.prism(placed({0, y, 0}, {r, 2.4f, r}), 8, 0.0f, kNeedle);
-        if (snowy) b.prism(placed({0, y + 1.0f, 0}, {r * 0.6f, 1.45f, r * 0.6f}), 8, 0.0f, kSnow);
+        b.prism(placed({0, y, 0}, {r, 2.4f, r}), 7, 0.0f, kNeedle);
+        if (snowy) b.prism(placed({0, y + 1.0f, 0}, {r * 0.6f, 1.45f, r * 0.6f}), 7, 0.0f, kSnow);
     }
     return b.build();
 }
@@ -66,7 +66,7 @@ Mesh birch() {
 
 Mesh bush(Paint leaf, Paint top) {
     MeshBuilder b;
-    b.ellipsoid(placed({0, 0.45f, 0}, {0.9f, 0.6f, 0.8f}), 4, 7, leaf);
+    b.ellipsoid(placed({0, 0.45f, 0}, {0.9f, 0.6f, 0.8f}), 3, 6, leaf);
     b.ellipsoid(placed({0.55f, 0.35f, 0.3f}, {0.55f, 0.45f, 0.5f}), 3, 6, top);
     b.ellipsoid(placed({-0.5f, 0.4f, -0.25f}, {0.6f, 0.5f, 0.55f}), 3, 6, top);
     return b.build();

@@ -298,9 +298,9 @@ def scenery(kinds):
     """The landscape's scenery; the scale of the landscape object is undone so it stands upright."""
     trees, edge, undergrowth, hut = kinds
     children = [
-        scatter("Trees", trees, 90, 11, 100, 280),
+        scatter("Trees", trees, 70, 11, 100, 280),
         # The level's edge: a dense treeline, its trees larger than the rest.
-        scatter("Treeline", edge, 150, 12, 283, 300, (1.2, 1.7)),
+        scatter("Treeline", edge, 120, 12, 283, 300, (1.3, 1.8)),
         # Bushes and rocks near the start, inside the ring where the animals roam.
         scatter("Undergrowth", undergrowth, 40, 13, 16, 46),
         placed("Hut", hut, [-24, 0, -20], 35),
