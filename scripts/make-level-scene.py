@@ -264,7 +264,8 @@ def scene():
             {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
             {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}}],
          "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
-                       "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}}]}]},
+                       "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}},
+                                      {"class": "AudioSource", "fields": {"clip": "rifle-shot"}}]}]},
         {"name": "Landscapes", "children": [
             {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},
@@ -318,6 +319,7 @@ def prefab(name, kind_parameter, hit_value, size, color):
             "states": [{"name": "hit", "when": {"parameter": kind_parameter, "equals": hit_value}},
                        {"name": "walk"}]}},
         {"class": "BoxCollider", "fields": {"size": size, "center": [0, size[1] / 2, 0]}},
+        {"class": "AudioSource", "fields": {"clip": "hit", "volume": 0.8}},
         # Every animal of a prefab is a target until its level says otherwise, so it wears the collar.
         {"class": "MeshRenderer", "fields": {"mesh": mesh, "color": color, "mark": f"{mesh}-collar"}}]}
 

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "level/GUIManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 #include "platform/kits/ShootingKit.h"
@@ -121,6 +122,7 @@ void Movementpoints::watchCountdown() {
 
 void Movementpoints::OnBullitHit() {
     playHitAnimation();
+    if (auto* cry = getComponent<AudioSource>()) cry->play();
     for (Flag f : kFlags) this->*f = false;
     movement = true;
     GUIManager* gui = GUIManager::Instance();

@@ -3,11 +3,22 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
+
+namespace {
+// A rifle with an audio source sounds it on every shot, from the start each time.
+void sound(const GameObject& object) {
+    if (auto* source = object.getComponent<AudioSource>(); source && source->isActiveAndEnabled()) {
+        source->stop();
+        source->play();
+    }
+}
+}  // namespace
 
 ShootingKit::ShootingKit(World& world) : world_(world) {
     world_.service<PhysicsSystem>().addAfterStep([this] { flyAll(); });
@@ -70,6 +81,7 @@ glm::vec3 Rifle::muzzlePosition() const { return glm::vec3(transform().localToWo
 bool Rifle::fire(glm::vec3 direction) {
     if (!isActiveAndEnabled()) return false;
     gameObject().world().service<ShootingKit>().fire(muzzlePosition(), direction, bulletSpeed, range, lifetime);
+    sound(gameObject());
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The shooting kit: a rifle on the on-foot shooter fires bullets that cast a segment when fired
 // and once per physics step while they fly. Right after each cast, the game's shot hook sees
 // every collider hit, in query order; only then does the kit sort the hits by distance, stop
-// the bullet at the nearest and count its impact.
+// the bullet at the nearest and count its impact. A rifle with an audio source sounds it on each
+// shot.
 #pragma once
 #include <functional>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "tests/level/LevelWorld.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ TEST_F(LevelWorld, TargetHitIsCountedOnceAndRemovedAfterThreePointOneSeconds) {
     EXPECT_FALSE(animal.getComponent<BoxCollider>()->enabled());
     EXPECT_EQ(animal.getComponent<Animator>()->currentState(), "hit");
     EXPECT_FALSE(warnedAbout("animator"));
+    const auto& heard = game.world.service<AudioSystem>().journal();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "play " + path + " hit"), heard.end()) << "the hit is heard";
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "play /Car/GunPlayer rifle-shot"), heard.end()) << "so is the shot";
     // Later shots pass through it, and a second hit would not count again.
     const size_t impacts = game.world.service<ShootingKit>().impacts().size();
     shootDown(animal);
