@@ -1,7 +1,10 @@
 #include "platform/kits/ShootingKit.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Registry.h"
@@ -28,7 +31,10 @@ ShootingKit& ShootingKit::current() { return World::current().service<ShootingKi
 
 void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime) {
     if (glm::length(direction) < 1e-6f) return;
-    Bullet b{origin, glm::normalize(direction), speed, 0, range, world_.clock().time + lifetime};
+    const glm::vec3 unit = glm::normalize(direction);
+    traces_.push_back({origin, unit, speed, world_.clock().time, origin + unit * range, std::nullopt});
+    if (traces_.size() > kTracesKept) traces_.pop_front();
+    Bullet b{origin, unit, speed, 0, range, world_.clock().time + lifetime, shotsFired_++};
     if (advance(b)) bullets_.push_back(b);
 }
 
@@ -59,11 +65,36 @@ bool ShootingKit::advance(Bullet& b) {
     });
     if (!hits.empty()) {
         impacts_.push_back({hits.front(), hits.front()->worldCenter()});
+        land(b, *hits.front());
         return false;
     }
     b.position = to;
     b.rangeLeft -= stretch;
     return b.rangeLeft > 0 && !world_.clock().reached(b.dieAt);
+}
+
+// Where the bullet stopped: where its line of flight enters the collider's box (a slab test in
+// the box's own space), else the collider's centre.
+void ShootingKit::land(const Bullet& b, const BoxCollider& collider) {
+    const size_t back = size_t(shotsFired_ - 1 - b.shot);
+    if (back >= traces_.size()) return;  // an old shot no longer kept
+    Trace& shot = traces_[traces_.size() - 1 - back];
+    const glm::mat4 toBox = glm::inverse(glm::translate(collider.transform().localToWorld(), collider.center));
+    const glm::vec3 from(toBox * glm::vec4(shot.origin, 1.0f)), along(toBox * glm::vec4(shot.direction, 0.0f));
+    float enter = 0.0f, leave = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float half = std::abs(collider.size[axis]) * 0.5f;
+        if (std::abs(along[axis]) < 1e-9f) {
+            if (std::abs(from[axis]) > half) leave = -1.0f;
+            continue;
+        }
+        float t0 = (-half - from[axis]) / along[axis], t1 = (half - from[axis]) / along[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    shot.end = enter <= leave ? shot.origin + shot.direction * enter : collider.worldCenter();
+    shot.landedAt = world_.clock().time;
 }
 
 // A shot hook may fire again: bullets fired during the pass join after the ones still flying.

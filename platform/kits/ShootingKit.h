@@ -4,6 +4,8 @@
 // the bullet at the nearest and count its impact. A rifle with an audio source sounds it on each
 // shot.
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -49,6 +51,16 @@ public:
         BoxCollider* collider;
         glm::vec3 point;
     };
+    // The flight of a recent shot, for what a window shows of it (flash, tracer, dust where it lands).
+    struct Trace {
+        glm::vec3 origin;
+        glm::vec3 direction;  // unit length
+        float speed;
+        double firedAt;
+        glm::vec3 end;            // where it landed, or where its range runs out
+        std::optional<double> landedAt;
+    };
+    static constexpr size_t kTracesKept = 16;
 
     explicit ShootingKit(World& world);
     static ShootingKit& current();
@@ -66,6 +78,8 @@ public:
     size_t bulletsInFlight() const { return bullets_.size(); }
     size_t casts() const { return casts_; }
     const std::vector<Impact>& impacts() const { return impacts_; }
+    // The last shots fired, oldest first.
+    const std::deque<Trace>& traces() const { return traces_; }
 
 private:
     struct Bullet {
@@ -75,14 +89,18 @@ private:
         float travelled;
         float rangeLeft;
         double dieAt;
+        uint64_t shot;  // its number among the shots fired
     };
     // Casts the next stretch of the bullet's flight; false when the bullet is spent.
     bool advance(Bullet& bullet);
+    void land(const Bullet& bullet, const BoxCollider& collider);
     void flyAll();
 
     World& world_;
     ShotHook hook_;
     std::vector<Bullet> bullets_;
     std::vector<Impact> impacts_;
+    std::deque<Trace> traces_;
+    uint64_t shotsFired_ = 0;
     size_t casts_ = 0;
 };

@@ -7,6 +7,7 @@ MeshLibrary& MeshLibrary::instance() {
 
 MeshLibrary::MeshLibrary() {
     add("box", MeshBuilder().box(glm::mat4(1.0f), Paint::coated()).build());
+    add("ball", MeshBuilder().ellipsoid(glm::mat4(1.0f), 4, 8, Paint::coated()).build());
     add("ground", MeshBuilder().sheet(glm::mat4(1.0f), 24, Paint::coated()).build());
 }
 

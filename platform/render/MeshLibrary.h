@@ -1,5 +1,5 @@
 // The mesh kinds a MeshRenderer may name, built once in code. The engine's own kinds are "box"
-// (the unit cube) and "ground" (the unit square facing up, seen from above only); the game adds
+// (the unit cube), "ball" (the unit sphere) and "ground" (the unit square facing up, seen from above only); the game adds
 // its models at start-up. Plain data: headless runs may fill it too.
 #pragma once
 #include <map>

@@ -14,6 +14,7 @@
 #include "platform/render/GroundTexture.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneView.h"
+#include "platform/render/ShotEffects.h"
 #include "platform/render/Sky.h"
 
 namespace {
@@ -266,7 +267,12 @@ void Renderer::collect(const World& world, const glm::mat4& viewProjection) {
     }
     const Frustum frustum(viewProjection);
     const MeshLibrary& library = MeshLibrary::instance();
-    for (const MeshDraw& draw : sceneMeshes(world)) {
+    std::vector<MeshDraw> draws = sceneMeshes(world);
+    if (const auto* kit = world.findService<ShootingKit>()) {
+        std::vector<MeshDraw> effects = shotEffects(kit->traces(), world.clock().time);
+        draws.insert(draws.end(), effects.begin(), effects.end());
+    }
+    for (const MeshDraw& draw : draws) {
         Batch* batch = batchFor(draw.mesh);
         if (!batch) continue;
         const Mesh* mesh = library.find(draw.mesh);
