@@ -19,6 +19,18 @@
 
 namespace {
 
+// Fog changes slowly over a face: worked out per vertex, which the software rasterizer pays for
+// far less often than per pixel. Shared by the vertex shaders of solids and of the ground.
+const char* kFogFunction = R"(
+uniform vec3 uEye;
+uniform float uFogStart;
+uniform float uFogEnd;
+float fogAt(float d) {
+    float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1.0), 0.0, 1.0);
+    return fog * fog * (3.0 - 2.0 * fog);
+}
+)";
+
 const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -27,9 +39,6 @@ layout(location = 3) in float aCoat;
 layout(location = 4) in mat4 iModel;
 layout(location = 8) in vec3 iCoat;
 uniform mat4 uViewProjection;
-uniform vec3 uEye;
-uniform float uFogStart;
-uniform float uFogEnd;
 out vec3 vNormal;
 out vec3 vColor;
 out float vFog;
@@ -40,10 +49,7 @@ void main() {
     float side = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
     vNormal = side * (cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z);
     vColor = mix(aColor, iCoat * aColor, aCoat);
-    // Fog changes slowly over a face: worked out per vertex, which the software rasterizer pays
-    // for far less often than per pixel.
-    float fog = clamp((distance(world.xyz, uEye) - uFogStart) / max(uFogEnd - uFogStart, 1.0), 0.0, 1.0);
-    vFog = fog * fog * (3.0 - 2.0 * fog);
+    vFog = fogAt(distance(world.xyz, uEye));
     gl_Position = uViewProjection * world;
 }
 )";
@@ -74,9 +80,6 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 iModel;
 layout(location = 8) in vec3 iCoat;
 uniform mat4 uViewProjection;
-uniform vec3 uEye;
-uniform float uFogStart;
-uniform float uFogEnd;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uAmbient;
@@ -88,8 +91,7 @@ void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vLit = iCoat * (uAmbient + (1.0 - uAmbient) * max(uToSun.y, 0.0) * uSunColor);
     float d = distance(world.xyz, uEye);
-    float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1.0), 0.0, 1.0);
-    vFog = fog * fog * (3.0 - 2.0 * fog);
+    vFog = fogAt(d);
     vNear = clamp(1.0 - d / 45.0, 0.0, 1.0);
     vGround = world.xz;
     gl_Position = uViewProjection * world;
@@ -189,9 +191,9 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
 }
 
 bool Renderer::build(std::string& error) {
-    meshProgram_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, error);
+    meshProgram_ = buildProgram((std::string(kFogFunction) + kMeshVertexShader).c_str(), kMeshFragmentShader, error);
     if (!meshProgram_) return false;
-    groundProgram_ = buildProgram(kGroundVertexShader, kGroundFragmentShader, error);
+    groundProgram_ = buildProgram((std::string(kFogFunction) + kGroundVertexShader).c_str(), kGroundFragmentShader, error);
     if (!groundProgram_) return false;
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
