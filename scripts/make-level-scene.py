@@ -170,6 +170,10 @@ def scene():
             label("Time", "00:00"),
             label("Target", "0"),
         ], 0, 320, 100)},
+        {"name": "TargetDown", "position": [0, 200, 0],
+         "components": [{"class": "TargetDown", "fields": {"label": "/Canvas/TargetDown/Label"}}],
+         "children": [{"name": "Label", "active": False,
+                       "components": [{"class": "Text", "fields": {"text": "", "fontSize": 22}}]}]},
         {"name": "ChangeButton", "active": False, "position": [0, -300, 0], "components": [
             {"class": "Buttonchange", "fields": {"caar": "/Car"}},
             {"class": "Button", "fields": {"label": "Get out / Get in", "onClick": [

@@ -12,6 +12,7 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/time/Clock.h"
+#include "wildlife/TargetDown.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ void Movementpoints::OnBullitHit() {
     GUIManager* gui = GUIManager::Instance();
     if (gameObject().compareTag(kTargetTag) && !hitdone) {
         if (gui) gui->target -= 1;
+        if (gui && TargetDown::instance) TargetDown::instance->announce(gui->target);
         hitdone = true;
         gameObject().world().destroy(gameObject(), kRemoveAfterHit);
     }

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "wildlife/Movementpoints.h"
+#include "wildlife/TargetDown.h"
 
 namespace {
 
@@ -21,5 +22,6 @@ void registerWildlifeComponents() {
     Registry& r = Registry::instance();
     if (r.find("Movementpoints")) return;
     r.add<Movementpoints>("Movementpoints");
+    r.add<TargetDown>("TargetDown");
     r.addObjectCheck(targetHasMover);
 }
