@@ -10,10 +10,11 @@ reps=${3:-3}
 export HOME=$(mktemp -d) LANG=en_US.UTF-8
 results=$(mktemp)
 
-ours() {  # filter, counter name, label
+ours() {  # filter, column, label, binary; counters come in seconds per item, times in the run's unit
     "$build/$4" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null |
-        awk -F, -v label="$3" -v counter="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == counter) c = i; next }
-                                              { print label, $c }' >> "$results"
+        awk -F, -v label="$3" -v column="$2" '
+            /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); if ($i == column) c = i }; next }
+            c { print label, (column ~ /^ns_/) ? $c * 1e9 : $c }' >> "$results"
 }
 
 godot() {  # nodes, mode, label
