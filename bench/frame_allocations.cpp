@@ -39,7 +39,7 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 int main() {
-    constexpr int kWarmUpFrames = 60;  // past the first frames' start calls and the ads' loading
+    constexpr int kWarmUpFrames = 600;  // past the start calls and the level's delayed calls of its first seconds
     constexpr int kCountedFrames = 600;
     registerAllComponents();
     Log::setEcho(false);

@@ -206,6 +206,7 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::retire(GameObject& object) {
+    retiredSinceDelete_ = true;
     object.destroyRequested_ = true;
     object.live_ = false;
     for (auto& c : object.components_) {
@@ -226,6 +227,8 @@ void World::deleteMarked() {
         destroyQueue_.clear();
         for (GameObject* o : queue) destroyNow(*o);
     }
+    if (!retiredSinceDelete_) return;
+    retiredSinceDelete_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_ && !o->live_; });
 }
 

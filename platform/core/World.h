@@ -162,6 +162,7 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> destroyQueue_;
+    bool retiredSinceDelete_ = false;  // most frames destroy nothing: deleteMarked skips its scan
     bool deleting_ = false;
 
     std::optional<PendingScene> pending_;

@@ -115,9 +115,10 @@ void PhysicsSystem::deliverTriggerEvents() {
         BoxCollider* trigger = colliderOf(e.trigger);
         BoxCollider* other = colliderOf(e.other);
         if (!trigger || !other) continue;
-        std::vector<Component*> receivers;
-        for (auto& c : trigger->gameObject().components()) receivers.push_back(c.get());
-        for (Component* receiver : receivers) {
+        // Copied first: a receiver may add components to the trigger's object.
+        receivers_.clear();
+        for (auto& c : trigger->gameObject().components()) receivers_.push_back(c.get());
+        for (Component* receiver : receivers_) {
             if (!receiver->isActiveAndEnabled()) continue;
             if (e.kind == PhysicsWorld::TriggerEvent::Stay) receiver->onTriggerStay(*other);
             else receiver->onTriggerExit(*other);

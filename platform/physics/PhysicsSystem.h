@@ -44,4 +44,5 @@ private:
     std::map<BodyId, Ref<BoxCollider>> colliders_;
     std::map<BodyId, Ref<BoxCollider>> departed_;
     std::vector<std::function<void()>> afterStep_;
+    std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
 };

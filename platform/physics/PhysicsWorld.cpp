@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,7 +40,7 @@ glm::quat sanitizedRotation(glm::quat q) {
 }
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    explicit OverlapCollector(const btCollisionObject* self) : self(self) {}
+    OverlapCollector(const btCollisionObject* self, std::vector<BodyId>& found) : self(self), found(found) {}
 
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
@@ -49,12 +50,12 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (point.getDistance() > 0.0f) return 0;
         const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject()
                                                                           : a->getCollisionObject();
-        found.insert(other->getUserIndex());
+        found.push_back(other->getUserIndex());  // a body touching in several points comes more than once
         return 0;
     }
 
     const btCollisionObject* self;
-    std::set<BodyId> found;
+    std::vector<BodyId>& found;
 };
 
 }  // namespace
@@ -74,7 +75,7 @@ struct PhysicsWorld::Body {
     bool frozen = false;
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btRigidBody> rigid;
-    std::map<BodyId, uint64_t> overlaps;  // triggers: what overlapped after the last step
+    std::vector<std::pair<BodyId, uint64_t>> overlaps;  // triggers: what overlapped after the last step, by id
 
     bool moves() const { return desc.dynamic && !desc.kinematic; }
 };
@@ -275,8 +276,6 @@ uint64_t PhysicsWorld::userData(BodyId id) const {
     return body ? body->desc.userData : 0;
 }
 
-std::vector<PhysicsWorld::TriggerEvent> PhysicsWorld::triggerEvents() const { return events_; }
-
 PhysicsWorld::Body* PhysicsWorld::find(BodyId id, const char* call) const {
     auto it = bodies_.find(id);
     if (it != bodies_.end()) return it->second.get();
@@ -326,24 +325,29 @@ void PhysicsWorld::applyMotion(Body& body) {
     rigid.forceActivationState(body.desc.dynamic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
 
-std::map<BodyId, uint64_t> PhysicsWorld::overlapsOf(Body& trigger) {
-    OverlapCollector collector(trigger.rigid.get());
+void PhysicsWorld::overlapsOf(Body& trigger, Overlaps& out) {
+    contacts_.clear();
+    OverlapCollector collector(trigger.rigid.get(), contacts_);
     bullet_->world.contactTest(trigger.rigid.get(), collector);
-    std::map<BodyId, uint64_t> overlaps;
-    for (BodyId other : collector.found) overlaps.emplace(other, bodies_.at(other)->desc.userData);
-    return overlaps;
+    std::sort(contacts_.begin(), contacts_.end());
+    contacts_.erase(std::unique(contacts_.begin(), contacts_.end()), contacts_.end());
+    for (BodyId other : contacts_) out.emplace_back(other, bodies_.at(other)->desc.userData);
 }
 
 void PhysicsWorld::collectTriggerEvents() {
     events_.clear();
     for (BodyId id : triggers_) {
         Body& trigger = *bodies_.at(id);
-        std::map<BodyId, uint64_t> now;
-        if (trigger.enabled) now = overlapsOf(trigger);
+        Overlaps& now = overlapsNow_;
+        now.clear();
+        if (trigger.enabled) overlapsOf(trigger, now);
         for (const auto& [other, data] : now)
             events_.push_back({id, other, TriggerEvent::Stay, data});
-        for (const auto& [other, data] : trigger.overlaps)
-            if (!now.count(other)) events_.push_back({id, other, TriggerEvent::Leave, data});
-        trigger.overlaps = std::move(now);
+        auto byId = [](const std::pair<BodyId, uint64_t>& entry, BodyId id) { return entry.first < id; };
+        for (const auto& [other, data] : trigger.overlaps) {
+            auto it = std::lower_bound(now.begin(), now.end(), other, byId);
+            if (it == now.end() || it->first != other) events_.push_back({id, other, TriggerEvent::Leave, data});
+        }
+        trigger.overlaps.swap(now);  // both keep their storage for the next step
     }
 }
