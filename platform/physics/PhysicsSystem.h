@@ -4,7 +4,6 @@
 // (the shooting kit's bullet casts).
 #pragma once
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "platform/core/System.h"
@@ -41,8 +40,15 @@ private:
 
     World& world_;
     PhysicsWorld physics_;
-    std::map<BodyId, Ref<BoxCollider>> colliders_;
-    std::map<BodyId, Ref<BoxCollider>> departed_;
+    struct Entry {
+        BodyId id;
+        Ref<BoxCollider> collider;
+    };
+    using Entries = std::vector<Entry>;  // by id: new bodies get higher ids, so appending keeps the order
+    static BoxCollider* lookUp(const Entries& entries, BodyId id);
+    Entries colliders_;
+    Entries departed_;
+    bool emptied_ = false;  // some entries of colliders_ were emptied since the last sweep
     std::vector<std::function<void()>> afterStep_;
     std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
 };

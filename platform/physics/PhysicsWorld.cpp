@@ -73,6 +73,7 @@ struct PhysicsWorld::Body {
     BodyDesc desc;
     bool enabled = true;
     bool frozen = false;
+    bool boundsStale = false;  // teleported; in moved_ until the next query
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btRigidBody> rigid;
     std::vector<std::pair<BodyId, uint64_t>> overlaps;  // triggers: what overlapped after the last step, by id
@@ -83,12 +84,14 @@ struct PhysicsWorld::Body {
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     // Only awake bodies get their bounds refreshed each step; setPose refreshes the static ones.
     bullet_->world.setForceUpdateAllAabbs(false);
+    // New pairs are searched once per step for every body that moved, not at each teleport.
+    bullet_->broadphase.m_deferedcollide = true;
     bullet_->world.setGravity(toBullet(kDefaultGravity));
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [id, body] : bodies_)
-        if (body->enabled) bullet_->world.removeRigidBody(body->rigid.get());
+    for (auto& body : bodies_)
+        if (body && body->enabled) bullet_->world.removeRigidBody(body->rigid.get());
 }
 
 BodyId PhysicsWorld::add(const BodyDesc& desc) {
@@ -116,7 +119,9 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
     applyMotion(*body);
     attach(*body);
     if (body->desc.trigger) triggers_.insert(id);
-    bodies_.emplace(id, std::move(body));
+    if (bodies_.empty()) bodies_.emplace_back();  // id 0 is never given
+    bodies_.push_back(std::move(body));
+    ++bodyCount_;
     return id;
 }
 
@@ -125,12 +130,13 @@ void PhysicsWorld::remove(BodyId id) {
     if (!body) return;
     if (body->enabled) detach(*body);
     triggers_.erase(id);
-    bodies_.erase(id);
+    bodies_[size_t(id)].reset();
+    --bodyCount_;
 }
 
-bool PhysicsWorld::contains(BodyId id) const { return bodies_.count(id) != 0; }
+bool PhysicsWorld::contains(BodyId id) const { return at(id) != nullptr; }
 
-size_t PhysicsWorld::bodyCount() const { return bodies_.size(); }
+size_t PhysicsWorld::bodyCount() const { return bodyCount_; }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     Body* body = find(id, "setEnabled");
@@ -158,7 +164,20 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
     body->rigid->setWorldTransform(transform);
     // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
     body->rigid->setInterpolationWorldTransform(transform);
-    if (body->enabled) bullet_->world.updateSingleAabb(body->rigid.get());
+    if (!body->boundsStale) {
+        body->boundsStale = true;
+        moved_.push_back(id);
+    }
+}
+
+void PhysicsWorld::refreshMovedBounds() const {
+    for (BodyId id : moved_) {
+        Body* body = at(id);
+        if (!body) continue;
+        if (body->enabled) bullet_->world.updateSingleAabb(body->rigid.get());
+        body->boundsStale = false;
+    }
+    moved_.clear();
 }
 
 void PhysicsWorld::pose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
@@ -245,6 +264,7 @@ void PhysicsWorld::step(float seconds) {
         Log::warn("PhysicsWorld: step of " + std::to_string(seconds) + " s; not simulated");
         seconds = 0.0f;
     }
+    refreshMovedBounds();
     // No sub-steps: a variable step of exactly `seconds`, the frame loop owns the fixed rate.
     if (seconds > 0.0f) bullet_->world.stepSimulation(seconds, 0);
     // Bullet sizes bounds before solving, over the motion it predicts; a body the solver pushes
@@ -259,6 +279,7 @@ std::vector<BodyId> PhysicsWorld::rayCastAll(glm::vec3 from, glm::vec3 to) const
         return {};
     }
     if (glm::all(glm::equal(from, to))) return {};
+    refreshMovedBounds();
     btCollisionWorld::AllHitsRayResultCallback hits(toBullet(from), toBullet(to));
     hits.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
     hits.m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
@@ -277,8 +298,7 @@ uint64_t PhysicsWorld::userData(BodyId id) const {
 }
 
 PhysicsWorld::Body* PhysicsWorld::find(BodyId id, const char* call) const {
-    auto it = bodies_.find(id);
-    if (it != bodies_.end()) return it->second.get();
+    if (Body* body = at(id)) return body;
     Log::warn(std::string("PhysicsWorld: ") + call + " on unknown body " + std::to_string(id));
     return nullptr;
 }
@@ -331,13 +351,13 @@ void PhysicsWorld::overlapsOf(Body& trigger, Overlaps& out) {
     bullet_->world.contactTest(trigger.rigid.get(), collector);
     std::sort(contacts_.begin(), contacts_.end());
     contacts_.erase(std::unique(contacts_.begin(), contacts_.end()), contacts_.end());
-    for (BodyId other : contacts_) out.emplace_back(other, bodies_.at(other)->desc.userData);
+    for (BodyId other : contacts_) out.emplace_back(other, at(other)->desc.userData);
 }
 
 void PhysicsWorld::collectTriggerEvents() {
     events_.clear();
     for (BodyId id : triggers_) {
-        Body& trigger = *bodies_.at(id);
+        Body& trigger = *at(id);
         Overlaps& now = overlapsNow_;
         now.clear();
         if (trigger.enabled) overlapsOf(trigger, now);

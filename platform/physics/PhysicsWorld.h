@@ -91,6 +91,8 @@ private:
     struct Body;
 
     Body* find(BodyId id, const char* call) const;
+    Body* at(BodyId id) const { return id > 0 && size_t(id) < bodies_.size() ? bodies_[size_t(id)].get() : nullptr; }
+    void refreshMovedBounds() const;
     void attach(Body& body);
     void detach(Body& body);
     void applyMotion(Body& body);
@@ -99,7 +101,10 @@ private:
     void collectTriggerEvents();
 
     std::unique_ptr<Bullet> bullet_;
-    std::map<BodyId, std::unique_ptr<Body>> bodies_;
+    std::vector<std::unique_ptr<Body>> bodies_;  // by id; ids are never reused, so a removed one stays empty
+    size_t bodyCount_ = 0;
+    // Bodies teleported since the last query: their bounds are refreshed together, once.
+    mutable std::vector<BodyId> moved_;
     std::set<BodyId> triggers_;
     std::vector<TriggerEvent> events_;
     // Kept between steps so that a step allocates nothing once they have grown.
