@@ -133,7 +133,7 @@ private:
     void startComponents();
     void fixedSteps();
     template <class F>
-    void forLive(F&& f);
+    void forLive(FrameHook hook, F&& f);
     void guiPass();
     void endOfFrame();
     void destroyNow(GameObject& object);
@@ -155,6 +155,9 @@ private:
         Component* component;
     };
     std::vector<LiveEntry> live_;
+    // Per hook, the indices into live_ of the components whose class overrides it, in scene order.
+    std::vector<uint32_t> byHook_[4];
+    bool liveHoles_ = false;  // an entry of live_ was emptied since the last compaction
     std::vector<Component*> pendingLive_;
     struct DelayedDestroy {
         Ref<GameObject> object;
