@@ -86,6 +86,9 @@ PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     bullet_->world.setForceUpdateAllAabbs(false);
     // New pairs are searched once per step for every body that moved, not at each teleport.
     bullet_->broadphase.m_deferedcollide = true;
+    // A moving body's tree bounds run ahead of it by half its size, so a walking animal's
+    // bounds are re-inserted every few steps instead of at every one.
+    bullet_->broadphase.m_prediction = 1;
     bullet_->world.setGravity(toBullet(kDefaultGravity));
 }
 
