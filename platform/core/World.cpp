@@ -100,6 +100,8 @@ void World::forLive(FrameHook hook, F&& f) {
 
 void World::startComponents() {
     compactLive();
+    if (!startScanDue_) return;  // a steady frame starts nothing: no walk over every component
+    startScanDue_ = false;       // before the walk: a start may bring back another's slot
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i].component;
         if (c && !c->started_ && !c->gameObject().destroyed()) {
@@ -144,6 +146,7 @@ void World::componentActivationChanged(Component& c, bool live) {
     if (live) {
         if (slotExists) it->component = &c;
         else pendingLive_.push_back(&c);
+        if (!c.started_) startScanDue_ = true;
         c.onEnable();
     } else {
         if (slotExists) {

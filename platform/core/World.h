@@ -158,6 +158,7 @@ private:
     // Per hook, the indices into live_ of the components whose class overrides it, in scene order.
     std::vector<uint32_t> byHook_[4];
     bool liveHoles_ = false;  // an entry of live_ was emptied since the last compaction
+    bool startScanDue_ = false;  // live_ may hold a component that has not started
     std::vector<Component*> pendingLive_;
     struct DelayedDestroy {
         Ref<GameObject> object;
