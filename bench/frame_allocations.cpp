@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/GameComponents.h"
-#include "platform/core/World.h"
+#include "bench/LevelOptions.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -41,11 +40,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 int main() {
     constexpr int kWarmUpFrames = 600;  // past the start calls and the level's delayed calls of its first seconds
     constexpr int kCountedFrames = 600;
-    registerAllComponents();
-    Log::setEcho(false);
-    WorldOptions options;
-    options.scenesDir = KESTRAVEL_SOURCE_DIR "/scenes";
-    World world(std::move(options));
+    World world(levelOptions());
     world.prefs().setInt("levelselect", 15);
     world.loadScene("Level1");
     world.stepFrames(kWarmUpFrames);

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <random>
 
-#include "app/GameComponents.h"
+#include "bench/LevelOptions.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -24,14 +24,6 @@ constexpr float kHerdSpacing = 60;
 constexpr float kLoopRadius = 20;
 constexpr float kSpeed = 5;
 const glm::vec3 kFirstHerd{500, 0, 500};  // away from the level's own objects
-
-WorldOptions levelOptions() {
-    registerAllComponents();
-    Log::setEcho(false);
-    WorldOptions o;
-    o.scenesDir = KESTRAVEL_SOURCE_DIR "/scenes";
-    return o;
-}
 
 void addHerd(World& world, GameObject& parent, glm::vec3 centre, int movers, bool colliders, std::mt19937& random) {
     GameObject* loop[Movementpoints::kWaypoints];
