@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "bench/LevelOptions.h"
+#include "tests/support/GameWorld.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -40,7 +40,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 int main() {
     constexpr int kWarmUpFrames = 600;  // past the start calls and the level's delayed calls of its first seconds
     constexpr int kCountedFrames = 600;
-    World world(levelOptions());
+    World world(GameWorld::options());
     world.prefs().setInt("levelselect", 15);
     world.loadScene("Level1");
     world.stepFrames(kWarmUpFrames);

@@ -2,7 +2,7 @@
 // colliders (patrol movers are in patrol_bench).
 #include <benchmark/benchmark.h>
 
-#include "bench/LevelOptions.h"
+#include "tests/support/GameWorld.h"
 #include "platform/core/World.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
@@ -10,7 +10,7 @@
 namespace {
 
 void LevelSceneFrame(benchmark::State& state) {
-    World world(levelOptions());
+    World world(GameWorld::options());
     world.prefs().setInt("levelselect", 15);
     world.loadScene("Level1");
     world.stepFrames(2);
@@ -23,7 +23,7 @@ BENCHMARK(LevelSceneFrame)->Unit(benchmark::kMicrosecond);
 
 // One bullet fired along a row of colliders: every cast of its flight, with the shot hook.
 void BulletCastThroughColliders(benchmark::State& state) {
-    World world(levelOptions());
+    World world(GameWorld::options());
     const auto count = state.range(0);
     for (int64_t i = 0; i < count; ++i) {
         GameObject& o = world.createObject("Box");

@@ -10,7 +10,7 @@
 #include <numbers>
 #include <random>
 
-#include "bench/LevelOptions.h"
+#include "tests/support/GameWorld.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -52,7 +52,7 @@ void addHerd(World& world, GameObject& parent, glm::vec3 centre, int movers, boo
 }
 
 void PatrolMovers(benchmark::State& state) {
-    World world(levelOptions());
+    World world(GameWorld::options());
     world.prefs().setInt("levelselect", 11);  // 600 s: the countdown never runs out here
     world.loadScene("Level1");
     world.step();
