@@ -29,11 +29,13 @@ void Input::beginFrame() {
         up_.insert(key);
     }
     releaseNextFrame_.clear();
+    const bool covered = this->covered();
     for (const auto& e : queue_) {
         if (e.action == Action::Up) {
             if (held_.erase(e.key)) up_.insert(e.key);
             continue;
         }
+        if (covered && e.key == kBackKey) continue;
         if (!held_.count(e.key)) down_.insert(e.key);
         held_.insert(e.key);
         if (e.action == Action::Tap) releaseNextFrame_.push_back(e.key);

@@ -26,6 +26,13 @@ public:
     // A click on a button, run through Button::press() in the next input step; a button destroyed
     // meanwhile is skipped.
     void queuePress(Button& button);
+    bool actionsQueued() const { return !actions_.empty(); }
+
+    // A full-screen layer over the game (an ad) while `covering` answers true: the back key
+    // never reaches the game under it, and a window queues none of the player's keys at all.
+    void setCover(std::function<bool()> covering) { covering_ = std::move(covering); }
+    bool covered() const { return covering_ && covering_(); }
+    static constexpr const char* kBackKey = "Escape";
 
     bool keyDown(const std::string& key) const { return down_.count(key) > 0; }
     bool keyUp(const std::string& key) const { return up_.count(key) > 0; }
@@ -43,6 +50,7 @@ private:
     };
     std::vector<Event> queue_;
     std::vector<std::function<void()>> actions_;
+    std::function<bool()> covering_;
     std::vector<std::string> releaseNextFrame_;  // the up half of a tap
     std::set<std::string> down_, up_, held_;
     float pointerX_ = 0, pointerY_ = 0;

@@ -44,6 +44,17 @@ void RenderSystem::redraw() {
     window_.swap();
 }
 
+void RenderSystem::drawCover() {
+    if (!window_ || frameOpen_) return;
+    const int width = window_->width(), height = window_->height();
+    window_->beginGuiFrame();
+    renderer_->drawScene(world_, width, height);
+    overlay_->drawFullScreenAd(world_);
+    window_->drawGui();
+    renderer_->present(width, height);
+    window_->swap();
+}
+
 std::optional<Pixels> RenderSystem::lastFrame() const {
     return renderer_->readFrame();
 }

@@ -28,6 +28,9 @@ public:
     void endFrame() override;
     // Shows the last frame again, without running one (the window was uncovered).
     void redraw();
+    // Draws the full-screen ad alone, over the scene as it stands, without running a frame: the
+    // game is held under it while the player watches and answers it.
+    void drawCover();
     // The last frame drawn, top row first; nothing before the first one.
     std::optional<Pixels> lastFrame() const;
 

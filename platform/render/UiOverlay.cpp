@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +163,10 @@ void UiOverlay::drawFullScreenAd(World& world) {
     const FullScreenAd kind = ads ? fullScreenAd(*ads) : FullScreenAd::None;
     if (kind != shown_ && kind != FullScreenAd::None) ++adTurn_;
     shown_ = kind;
-    const bool watched = video_.update(kind == FullScreenAd::Video, world.clock().realTime);
+    // A player's game is held under the ad, so its clock stands: the ad goes by the wall clock.
+    const double now = playerActions_ ? std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()
+                                      : world.clock().realTime;
+    const bool watched = video_.update(kind == FullScreenAd::Video, now);
     if (kind == FullScreenAd::None) return;
 
     Input& input = world.service<Input>();

@@ -119,8 +119,10 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        // Typing into an input field is not the game's keys.
+        // Typing into an input field is not the game's keys; under a full-screen ad no key is,
+        // though a key let go still comes up.
         if (!playerInput_ || event.key.repeat || io.WantTextInput) return;
+        if (input.covered() && event.type == SDL_KEYDOWN) return;
         if (auto name = keyName(event.key.keysym.sym))
             input.queueKey(*name, event.type == SDL_KEYDOWN ? Input::Action::Down : Input::Action::Up);
         return;
@@ -131,8 +133,9 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
         // Touches arrive below as fingers; SDL's mouse copies of them are left to the GUI.
         const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which;
         if (!playerInput_ || which == SDL_TOUCH_MOUSEID) return;
-        // A press on a GUI window is the GUI's; a release always reaches the game, so it never sticks.
-        if (io.WantCaptureMouse && event.type != SDL_MOUSEBUTTONUP) return;
+        // A press on a GUI window or a full-screen ad is theirs; a release always reaches the
+        // game, so it never sticks.
+        if ((io.WantCaptureMouse || input.covered()) && event.type != SDL_MOUSEBUTTONUP) return;
         if (event.type == SDL_MOUSEMOTION) {
             input.queuePointer(float(event.motion.x), float(event.motion.y), pointerDown_);
         } else if (event.button.button == SDL_BUTTON_LEFT) {
@@ -144,7 +147,7 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-        if (!playerInput_ || (io.WantCaptureMouse && event.type != SDL_FINGERUP)) return;
+        if (!playerInput_ || ((io.WantCaptureMouse || input.covered()) && event.type != SDL_FINGERUP)) return;
         if (event.type != SDL_FINGERMOTION) pointerDown_ = event.type == SDL_FINGERDOWN;
         input.queuePointer(event.tfinger.x * float(width()), event.tfinger.y * float(height()), pointerDown_);
         return;

@@ -156,6 +156,34 @@ TEST_F(WindowLoop, KeysReachInputByTheGamesNames) {
     EXPECT_FALSE(input.keyDown("Z")) << "a driven window takes no keys";
 }
 
+TEST_F(WindowLoop, ACoverHoldsTheGameAndTakesItsKeysUntilThePlayerAnswersIt) {
+    bool covered = true;
+    Input& input = world.service<Input>();
+    input.setCover([&] { return covered; });
+    const int64_t frame = world.clock().frame;
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_q, true);
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_TRUE(loop->held());
+    EXPECT_EQ(world.clock().frame, frame) << "no frame runs under the cover";
+    EXPECT_EQ(deviceCalls, (std::vector<std::string>{"suspend"}));
+
+    bool answered = false;
+    input.queueAction([&] { answered = true; });  // the ad's Close button
+    EXPECT_TRUE(loop->turn(1)) << "the player's answer runs in a frame";
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(input.keyHeld("Escape"));
+    EXPECT_FALSE(input.keyHeld("Q")) << "keys pressed on the cover never reach the game";
+    EXPECT_FALSE(loop->turn(1)) << "still covered: held again";
+
+    covered = false;
+    pushKey(SDLK_q, true);
+    EXPECT_TRUE(loop->turn(1));
+    EXPECT_TRUE(input.keyDown("Q"));
+    EXPECT_NEAR(world.clock().unscaledDeltaTime, kFrame, 1e-6) << "the time under the cover never reaches the game";
+}
+
 TEST_F(WindowLoop, ClosingTheWindowQuits) {
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(loop->turn(1));
