@@ -21,8 +21,14 @@ bool FrameLoop::turn(int heldWaitMilliseconds) {
     const Input& input = world_.service<Input>();
     focus_.setCovered(input.covered() && !input.actionsQueued());
     if (focus_.onlyCovered()) {
-        render_.drawCover();
+        const auto now = FramePacer::Clock::now();
+        if (!coverStart_) coverStart_ = now;
+        render_.drawCover(coveredSeconds_ + std::chrono::duration<double>(now - *coverStart_).count());
         return false;
+    }
+    if (coverStart_) {
+        coveredSeconds_ += std::chrono::duration<double>(FramePacer::Clock::now() - *coverStart_).count();
+        coverStart_.reset();
     }
     if (focus_.suspended()) {
         if (window_.takeExposed()) render_.redraw();

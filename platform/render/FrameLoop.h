@@ -5,6 +5,8 @@
 // back, the next frame takes the nominal frame time, so nothing of the held time reaches the
 // game.
 #pragma once
+#include <optional>
+
 #include "platform/render/Focus.h"
 #include "platform/render/FramePacer.h"
 
@@ -30,4 +32,7 @@ private:
     RenderSystem& render_;
     Focus focus_;
     FramePacer pacer_;
+    // The real time held under covers so far, and since when the current cover has held it.
+    double coveredSeconds_ = 0;
+    std::optional<FramePacer::Clock::time_point> coverStart_;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -158,15 +157,12 @@ void UiOverlay::drawBanners(World& world) {
     }
 }
 
-void UiOverlay::drawFullScreenAd(World& world) {
+void UiOverlay::drawFullScreenAd(World& world, double heldSeconds) {
     AdNetworks* ads = world.findService<AdNetworks>();
     const FullScreenAd kind = ads ? fullScreenAd(*ads) : FullScreenAd::None;
     if (kind != shown_ && kind != FullScreenAd::None) ++adTurn_;
     shown_ = kind;
-    // A player's game is held under the ad, so its clock stands: the ad goes by the wall clock.
-    const double now = playerActions_ ? std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()
-                                      : world.clock().realTime;
-    const bool watched = video_.update(kind == FullScreenAd::Video, now);
+    const bool watched = video_.update(kind == FullScreenAd::Video, world.clock().realTime + heldSeconds);
     if (kind == FullScreenAd::None) return;
 
     Input& input = world.service<Input>();

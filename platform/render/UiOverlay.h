@@ -20,8 +20,9 @@ public:
 
     // Before the onGUI pass: panels and banners.
     void drawControls(World& world);
-    // After it, on top: the full-screen ad, if one is up.
-    void drawFullScreenAd(World& world);
+    // After it, on top: the full-screen ad, if one is up. A video goes by real time: the world's
+    // and the seconds the game has stood held under full-screen ads, which its clock never counts.
+    void drawFullScreenAd(World& world, double heldSeconds = 0);
 
 private:
     glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place);  // its size
