@@ -95,6 +95,9 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
     std::string error;
     WindowConfig config;
     config.vsync = !o.drive;  // driven steps draw at once, not one per display refresh
+    config.width = o.windowWidth;
+    config.height = o.windowHeight;
+    config.fullscreen = o.fullscreen;
     SdlPlatform::Failure failure;
     std::shared_ptr<SdlPlatform> platform = SdlPlatform::open(config, !o.drive, error, failure);
     if (failure == SdlPlatform::Failure::Window) {

@@ -26,7 +26,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                  config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                  config.height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                      (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

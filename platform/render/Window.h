@@ -15,6 +15,7 @@ struct WindowConfig {
     std::string title = "Kestravel";
     int width = 1280;
     int height = 720;
+    bool fullscreen = false;  // at the desktop's size, without a frame
     bool vsync = true;
 };
 
