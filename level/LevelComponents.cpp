@@ -5,6 +5,7 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/ScoreManagernew.h"
+#include "level/TimeLeft.h"
 #include "level/levelbaseobjects.h"
 #include "level/score.h"
 #include "platform/core/Registry.h"
@@ -18,5 +19,6 @@ void registerLevelComponents() {
     r.add<LevelManager>("LevelManager");
     r.add<score>("score");
     r.add<ScoreManagernew>("ScoreManagernew");
+    r.add<TimeLeft>("TimeLeft");
     r.add<levelbaseobjects>("levelbaseobjects");
 }

@@ -52,8 +52,19 @@ def gui_button(name, op, label):
     return button(name, "/Canvas/GUI", "GUIManager", op, label)
 
 
-def label(name, text):
-    return {"name": name, "components": [{"class": "Text", "fields": {"text": text}}]}
+def label(name, text, caption=None, size=None):
+    fields = {"text": text}
+    if caption:
+        fields["caption"] = caption
+    if size:
+        fields["fontSize"] = size
+    return {"name": name, "components": [{"class": "Text", "fields": fields}]}
+
+
+def marker(name):
+    """An object the level controller shows and hides with the HUD that draws nothing: the pedals
+    and the steering it stands for are the vehicle kit's own canvases, so each shows once."""
+    return {"name": name}
 
 
 def panel(name, children, active=False, color=(0.1, 0.1, 0.1)):
@@ -161,15 +172,11 @@ def scene():
     }
     canvas = {"name": "Canvas", "children": [
         {"name": "GUI", "components": [{"class": "GUIManager", "fields": gui_fields}]},
-        {"name": "HUD", "children": row([
-            car_button("Gas", "gasDown", "Gas"),
-            car_button("Brake", "brakeDown", "Brake"),
-            car_button("Right", "steerRight", "Right"),
-            car_button("Left", "steerLeft", "Left"),
+        {"name": "HUD", "children": [marker("Gas"), marker("Brake"), marker("Right"), marker("Left")] + row([
             gui_button("Pause", "OnPause", "Pause"),
-            label("Time", "00:00"),
-            label("Target", "0"),
-        ], 0, 320, 100)},
+            label("Time", "00:00", caption="Time", size=30),
+            label("Target", "0", caption="Targets", size=30),
+        ], 0, 320, 150)},
         {"name": "TargetDown", "position": [0, 200, 0],
          "components": [{"class": "TargetDown", "fields": {"label": "/Canvas/TargetDown/Label"}}],
          "children": [{"name": "Label", "active": False,
@@ -179,7 +186,7 @@ def scene():
             {"class": "Button", "fields": {"label": "Get out / Get in", "onClick": [
                 {"target": "/Canvas/ChangeButton", "component": "Buttonchange", "op": "btnclick"}]}}]},
         panel("PausePanel", [
-            label("Title", "Paused"),
+            label("Title", "Paused", size=36),
             gui_button("Resume", "OnResume", "Resume"),
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("HowToPlay", "OnHowToPlay", "How to play"),
@@ -187,10 +194,13 @@ def scene():
             button("Quit", "/Canvas/QuitPanel", "GameObject", "SetActive", "Quit", arg=True),
         ]),
         panel("LevelCompletePanel", [
-            label("Title", "Level complete"),
+            label("Title", "Level complete", size=36),
             {"name": "Score", "components": [
-                {"class": "Text", "fields": {"text": "0"}},
+                {"class": "Text", "fields": {"text": "0", "caption": "Score", "fontSize": 30}},
                 {"class": "ACHI", "fields": {"achii": "/Canvas/LevelCompletePanel/Score"}}]},
+            {"name": "TimeLeft", "components": [
+                {"class": "Text", "fields": {"text": "00:00", "caption": "Time left"}},
+                {"class": "TimeLeft", "fields": {"countdown": "/Canvas/HUD/Time"}}]},
             gui_button("NextLevel", "OnNextLevel", "Next level"),
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("Menu", "MainMenu", "Menu"),
@@ -199,13 +209,14 @@ def scene():
             gui_button("MoreApps", "OnMoreApps", "More games"),
         ]),
         panel("LevelFailedPanel", [
-            label("Title", "Level failed"),
+            label("Title", "Level failed", size=36),
+            label("Reason", "Time is up"),
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("Skip", "skip", "Skip level"),
             gui_button("Menu", "OnMenu", "Menu"),
         ]),
         panel("QuitPanel", [
-            label("Title", "Quit the game?"),
+            label("Title", "Quit the game?", size=36),
             gui_button("Yes", "OnQuit", "Yes"),
             gui_button("No", "no", "No"),
         ]),

@@ -27,6 +27,7 @@ std::optional<UiControl> controlOf(const GameObject& child) {
         c.kind = UiControl::Kind::Button;
         c.button = button;
         c.enabled = button->enabled() && button->interactable;
+        c.checked = button->checked;
         if (!button->label.empty()) c.text = button->label;
         else if (const Text* own = shownText(child)) c.text = own->text;
         else c.text = child.name();
@@ -42,6 +43,7 @@ std::optional<UiControl> controlOf(const GameObject& child) {
     if (const Text* text = shownText(child)) {
         c.kind = UiControl::Kind::Label;
         c.text = text->text;
+        c.caption = text->caption;
         c.fontSize = text->fontSize;
         return c;
     }
@@ -78,7 +80,10 @@ std::vector<UiPanel> uiPanels(const World& world) {
                 panel.laidOut = panel.laidOut || at != glm::vec2(0.0f);
             }
         }
-        panel.backdrop = object->getComponent<Image>() != nullptr;
+        if (const auto* image = object->getComponent<Image>()) {
+            panel.backdrop = true;
+            panel.color = {image->color.r, image->color.g, image->color.b, image->alpha};
+        }
         if (panel.controls.empty()) continue;
         panel.anchor = sum / float(panel.controls.size());
         panels.push_back(std::move(panel));
@@ -86,12 +91,18 @@ std::vector<UiPanel> uiPanels(const World& world) {
     return panels;
 }
 
-GuiRect wantedPlace(const UiPanel& panel, glm::vec2 size, int screenWidth, int screenHeight) {
+GuiRect wantedPlace(const UiPanel& panel, glm::vec2 size, int screenWidth, int screenHeight, float scale) {
     const float w = float(screenWidth), h = float(screenHeight);
     if (!panel.laidOut && !panel.backdrop)
         return {(w - size.x) * 0.5f, h - size.y - float(adSizeHeight(AdSize::Banner)) - kBottomMargin, size.x, size.y};
-    const glm::vec2 centre(w * 0.5f + panel.anchor.x, h * 0.5f - panel.anchor.y);
+    const glm::vec2 centre(w * 0.5f + panel.anchor.x * scale, h * 0.5f - panel.anchor.y * scale);
     return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+}
+
+float uiScale(int screenWidth, int screenHeight) {
+    constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
+    if (screenWidth <= 0 || screenHeight <= 0) return 1.0f;
+    return std::min(float(screenWidth) / kCanvasWidth, float(screenHeight) / kCanvasHeight);
 }
 
 namespace {

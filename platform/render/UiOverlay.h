@@ -1,5 +1,8 @@
 // The window's on-screen layer, drawn with Dear ImGui: the retained controls as one window per
-// panel (UiLayout decides what each lists), the visible banners in their slots as house ads,
+// panel (UiLayout decides what each lists), as game screens: no title bars, buttons a thumb
+// can press, everything scaled with the screen, a backdrop panel as a card in the middle that
+// dims and blocks what lies under it, locked buttons with a padlock and done ones with a check
+// mark; the visible banners in their slots as house ads,
 // and a full-screen ad over everything: an interstitial with a Close button, a rewarded video
 // with a progress bar and a Skip button that is watched to its end after VideoWatch::kSeconds.
 // The player's clicks and edits are queued to the next frame's input step.
@@ -25,7 +28,9 @@ public:
     void drawFullScreenAd(World& world, double heldSeconds = 0);
 
 private:
-    glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place);  // its size
+    // Its size. A covered panel stands under an open card: it shows but takes no press.
+    glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place, float scale, bool covered);
+    void drawCardControl(World& world, const UiControl& control, float scale);
     void drawBanners(World& world);
 
     bool playerActions_;

@@ -34,11 +34,13 @@ public:
     bool interactable = true;
     std::string label;
     std::vector<Binding> onClick;
+    bool checked = false;  // drawn with a check mark: something done, as a finished level
 
     PressResult press();
 
     static void describe(ClassInfo<Button>& c) {
         c.field("interactable", &Button::interactable).field("label", &Button::label).field("onClick", &Button::onClick);
+        c.field("checked", &Button::checked);
         c.op("press", &Button::pressOp);
     }
 
