@@ -20,6 +20,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    // Without controller support the game still plays on keys, mouse and touch.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) w->gamepads_ = std::make_unique<Gamepads>();
+    else Log::info(std::string("window: no game controllers: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -66,6 +69,10 @@ Window::~Window() {
     }
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    if (gamepads_) {
+        gamepads_.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -108,6 +115,11 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
     if (playerInput_) ImGui_ImplSDL2_ProcessEvent(&event);
     Input& input = world.service<Input>();
     const ImGuiIO& io = ImGui::GetIO();
+    if (gamepads_ && gamepads_->handle(event, [&](const std::string& key, bool down) {
+            if (!playerInput_ || (down && input.covered())) return;
+            input.queueKey(key, down ? Input::Action::Down : Input::Action::Up);
+        }))
+        return;
     switch (event.type) {
     case SDL_QUIT:
         world.quit();
