@@ -118,7 +118,17 @@ bool Rifle::fire(glm::vec3 direction) {
 
 bool Rifle::fireAt(glm::vec3 worldPoint) { return fire(worldPoint - muzzlePosition()); }
 
+// Keys belong to one mode: a rifle riding in a vehicle that physics drives takes none (there the
+// keys drive), and none aims or fires while scaled time stands still under a panel.
+bool Rifle::takesKeys() const {
+    if (Time::deltaTime() == 0) return false;
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (const auto* body = o->getComponent<Rigidbody>(); body && !body->isKinematic) return false;
+    return true;
+}
+
 void Rifle::update() {
+    if (!takesKeys()) return;
     auto held = [](const char* key) { return Input::getKey(key) ? 1.0f : 0.0f; };
     const float turn = held("RightArrow") - held("LeftArrow");
     const float tilt = held("UpArrow") - held("DownArrow");

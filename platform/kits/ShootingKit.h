@@ -43,6 +43,7 @@ public:
 
 private:
     void fireForward() { fire(transform().forward()); }
+    bool takesKeys() const;
 };
 
 class ShootingKit : public System {
