@@ -144,6 +144,14 @@ def arrow(level):
                            {"class": "MeshRenderer", "fields": {"mesh": "arrow", "color": [1.0, 0.8, 0.1]}}]}
 
 
+def scope_switch():
+    """Brings up the shooter through the mode switch's two-state switch, then its scope's zoom."""
+    switch = button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)
+    switch["components"][0]["fields"]["onClick"].append(
+        {"target": "/Car/GunPlayer", "component": "Scope", "op": "zoomIn"})
+    return switch
+
+
 def car_button(name, op, label):
     return button(name, "/Car", "Car", op, label)
 
@@ -247,11 +255,13 @@ def scene():
             car_button("Brake", "brakeDown", "Brake"),
             car_button("Release", "pedalUp", "Release"),
         ], 450, -300, 100)},
-        {"name": "MiniCanvasTwo", "children": row([button("Fire", "/Car/GunPlayer", "Rifle", "fire", "Fire")], 450, -200)},
+        {"name": "MiniCanvasTwo", "children": row([
+            button("Zoom", "/Car/GunPlayer", "Scope", "zoomIn", "Zoom"),
+            button("Fire", "/Car/GunPlayer", "Rifle", "fire", "Fire"),
+        ], 450, -200, 130)},
         {"name": "CanvasThree", "children": [
             {"name": "Compass", "components": [{"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}}]}]},
-        {"name": "CanvasFour", "children": row([
-            button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)], 450, -110)},
+        {"name": "CanvasFour", "children": row([scope_switch()], 450, -110)},
         {"name": "ModeSwitch", "components": [
             {"class": "Activedeactivecargun", "fields": {
                 "Gunplayer": "/Car/GunPlayer",
@@ -280,7 +290,8 @@ def scene():
             {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}}],
          "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
                        "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}},
-                                      {"class": "AudioSource", "fields": {"clip": "rifle-shot"}}]}]},
+                                      {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
+                                      {"class": "Scope"}]}]},
         {"name": "Landscapes", "children": [
             {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},

@@ -10,6 +10,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/kits/Scope.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -118,8 +119,6 @@ bool Rifle::fire(glm::vec3 direction) {
 
 bool Rifle::fireAt(glm::vec3 worldPoint) { return fire(worldPoint - muzzlePosition()); }
 
-// Keys belong to one mode: a rifle riding in a vehicle that physics drives takes none (there the
-// keys drive), and none aims or fires while scaled time stands still under a panel.
 bool Rifle::takesKeys() const {
     if (Time::deltaTime() == 0) return false;
     for (const GameObject* o = gameObject().parent(); o; o = o->parent())
@@ -132,12 +131,13 @@ void Rifle::update() {
     auto held = [](const char* key) { return Input::getKey(key) ? 1.0f : 0.0f; };
     const float turn = held("RightArrow") - held("LeftArrow");
     const float tilt = held("UpArrow") - held("DownArrow");
-    const float step = glm::radians(aimSpeed) * Time::deltaTime();
+    const Scope* scope = getComponent<Scope>();
+    const float step = glm::radians(aimSpeed) * Time::deltaTime() / (scope ? scope->zoom() : 1.0f);
     Transform& t = transform();
     // Turning is about the world's up, tilting about the rifle's own right, so aim never rolls.
     if (turn != 0) t.localRotation = glm::angleAxis(turn * step, glm::vec3(0, 1, 0)) * t.localRotation;
     if (tilt != 0) t.localRotation = t.localRotation * glm::angleAxis(-tilt * step, glm::vec3(1, 0, 0));
-    if (Input::getKeyDown("Space")) fireForward();
+    if (Input::getKeyDown("Space") || Input::getKeyDown("Mouse0")) fireForward();
 }
 
 void Rifle::describe(ClassInfo<Rifle>& c) {

@@ -31,19 +31,22 @@ public:
     glm::vec3 muzzle{0.0f, 0.0f, 0.5f};  // in the rifle's own space
     float aimSpeed = 60.0f;       // degrees per second while an arrow key is held
 
-    // The keyboard stands in for the phone's touch aiming: arrows turn and tilt, Space fires.
+    // The keyboard stands in for the phone's touch aiming: arrows turn and tilt (slower through
+    // a zoomed scope), Space or the left mouse button ("Mouse0") fires.
     void update() override;
 
     // Fires along a world direction from the muzzle; returns false when the rifle is not active.
     bool fire(glm::vec3 direction);
     bool fireAt(glm::vec3 worldPoint);
     glm::vec3 muzzlePosition() const;
+    // Keys belong to one mode: false while riding in a vehicle physics drives, or while scaled
+    // time stands still under a panel.
+    bool takesKeys() const;
 
     static void describe(ClassInfo<Rifle>& c);
 
 private:
     void fireForward() { fire(transform().forward()); }
-    bool takesKeys() const;
 };
 
 class ShootingKit : public System {

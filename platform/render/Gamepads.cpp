@@ -28,6 +28,7 @@ AxisKeys gamepadAxisKeys(SDL_GameControllerAxis axis) {
     case SDL_CONTROLLER_AXIS_LEFTX: return {"LeftArrow", "RightArrow"};
     case SDL_CONTROLLER_AXIS_LEFTY: return {"UpArrow", "DownArrow"};  // the stick's y grows downwards
     case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return {std::nullopt, "Space"};
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return {std::nullopt, "Mouse1"};  // the scope, as the right mouse button
     default: return {};
     }
 }

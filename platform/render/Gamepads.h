@@ -1,7 +1,7 @@
 // SDL game controllers (any pad SDL knows a standard mapping for), opened as they are plugged
 // in and closed as they go, read as the game's own keys: the d-pad and the left stick are the
-// arrow keys, A and the right trigger fire (Space), B and Back are the phone's back key
-// (Escape). A key held by two sources (the d-pad and the stick) comes up when both let go; a
+// arrow keys, A and the right trigger fire (Space), the left trigger steps the scope as the
+// right mouse button does (Mouse1), B and Back are the phone's back key (Escape). A key held by two sources (the d-pad and the stick) comes up when both let go; a
 // pad unplugged lets go of all it held.
 #pragma once
 #include <SDL.h>

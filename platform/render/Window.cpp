@@ -152,9 +152,15 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
         if ((io.WantCaptureMouse || input.covered()) && event.type != SDL_MOUSEBUTTONUP) return;
         if (event.type == SDL_MOUSEMOTION) {
             input.queuePointer(float(event.motion.x), float(event.motion.y), pointerDown_);
-        } else if (event.button.button == SDL_BUTTON_LEFT) {
+            return;
+        }
+        const Input::Action action = event.type == SDL_MOUSEBUTTONDOWN ? Input::Action::Down : Input::Action::Up;
+        if (event.button.button == SDL_BUTTON_LEFT) {
             pointerDown_ = event.type == SDL_MOUSEBUTTONDOWN;
             input.queuePointer(float(event.button.x), float(event.button.y), pointerDown_);
+            input.queueKey("Mouse0", action);
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            input.queueKey("Mouse1", action);
         }
         return;
     }
