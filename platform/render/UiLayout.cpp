@@ -6,6 +6,8 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
+#include "platform/kits/Scope.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -156,6 +158,19 @@ std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int scree
         placed.push_back(r);
     }
     return placed;
+}
+
+std::optional<float> sightZoom(const World& world) {
+    for (GameObject* object : world.allObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        const auto* camera = object->getComponent<Camera>();
+        if (!camera || !camera->enabled()) continue;
+        // The first camera is the one the scene is seen through.
+        const auto* scope = object->getComponent<Scope>();
+        if (scope && scope->enabled()) return scope->zoom();
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 GuiRect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHeight) {

@@ -75,6 +75,10 @@ float uiScale(int screenWidth, int screenHeight);
 // or below one of those that fits on the screen, or, when none does, the place it wanted.
 std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int screenWidth, int screenHeight);
 
+// The zoom of the scope whose camera shows the scene (an active, enabled Scope beside an
+// enabled Camera), if one does: the crosshair and, zoomed, the scope's ring are drawn over it.
+std::optional<float> sightZoom(const World& world);
+
 // A banner's rectangle on a screen with the origin at the top left: Top and Bottom centred.
 GuiRect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHeight);
 

@@ -155,11 +155,43 @@ void drawHouseAd(const HouseAd& ad, const ImVec2& at, const ImVec2& size, bool l
     }
 }
 
+// Over the scene, under every panel: a crosshair at the view's centre and, through a zoomed
+// scope, the scope's dark surround, its reticle and the zoom.
+void drawSight(float zoom, float scale) {
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    const ImVec2 c(size.x * 0.5f, size.y * 0.5f);
+    if (zoom > 1.0f) {
+        const float r = size.y * 0.46f;
+        // The surround as a thick ring whose inside edge is the scope's rim.
+        const float outer = std::hypot(size.x, size.y) * 0.5f;
+        draw->AddCircle(c, (r + outer) * 0.5f, IM_COL32(0, 0, 0, 255), 96, outer - r);
+        draw->AddCircle(c, r, IM_COL32(20, 20, 20, 255), 96, 3.0f * scale);
+        draw->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), IM_COL32(10, 10, 10, 220), 1.5f * scale);
+        draw->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), IM_COL32(10, 10, 10, 220), 1.5f * scale);
+        char text[24];
+        std::snprintf(text, sizeof text, "Zoom %.0f\u00d7", zoom);
+        // Outside any window, so drawn at a size of its own rather than through the font stack.
+        const float pixels = 26.0f * scale;
+        draw->AddText(ImGui::GetFont(), pixels, ImVec2(c.x + r * 0.3f, c.y + r * 0.55f), IM_COL32(250, 250, 250, 255), text);
+    }
+    const float arm = 12.0f * scale, gap = 4.0f * scale, width = 2.0f * scale;
+    const ImU32 mark = IM_COL32(255, 255, 255, 230), edge = IM_COL32(0, 0, 0, 160);
+    for (const auto& [color, thickness] : {std::pair{edge, width + 2.0f}, std::pair{mark, width}}) {
+        draw->AddLine(ImVec2(c.x - gap - arm, c.y), ImVec2(c.x - gap, c.y), color, thickness);
+        draw->AddLine(ImVec2(c.x + gap, c.y), ImVec2(c.x + gap + arm, c.y), color, thickness);
+        draw->AddLine(ImVec2(c.x, c.y - gap - arm), ImVec2(c.x, c.y - gap), color, thickness);
+        draw->AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + gap + arm), color, thickness);
+    }
+    draw->AddCircleFilled(c, 1.5f * scale, mark);
+}
+
 }  // namespace
 
 void UiOverlay::drawControls(World& world) {
     const Gui& gui = world.service<Gui>();
     const float scale = uiScale(gui.screenWidth(), gui.screenHeight());
+    if (const std::optional<float> zoom = sightZoom(world)) drawSight(*zoom, scale);
     const std::vector<UiPanel> panels = uiPanels(world);
     std::vector<GuiRect> wanted;
     for (const UiPanel& panel : panels)
