@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AdCover.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "platform/app/Log.h"
@@ -112,6 +113,7 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
     {
         worldOptions.platform = platform;
         World world(std::move(worldOptions));
+        coverInputWithFullScreenAds(world);
         world.loadScene(0);
         RenderSystem& render = world.service<RenderSystem>();
         status = o.drive ? drive(world, platform->window(), render) : play(world, platform->window(), render, o);

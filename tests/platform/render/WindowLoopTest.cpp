@@ -158,15 +158,15 @@ TEST_F(WindowLoop, KeysReachInputByTheGamesNames) {
 
 TEST_F(WindowLoop, ACoverHoldsTheGameAndTakesItsKeysUntilThePlayerAnswersIt) {
     bool covered = true;
-    Input& input = world.service<Input>();
+    Input& input = world().service<Input>();
     input.setCover([&] { return covered; });
-    const int64_t frame = world.clock().frame;
+    const int64_t frame = world().clock().frame;
     pushKey(SDLK_ESCAPE, true);
     pushKey(SDLK_q, true);
     EXPECT_FALSE(loop->turn(1));
     EXPECT_FALSE(loop->turn(1));
     EXPECT_TRUE(loop->held());
-    EXPECT_EQ(world.clock().frame, frame) << "no frame runs under the cover";
+    EXPECT_EQ(world().clock().frame, frame) << "no frame runs under the cover";
     EXPECT_EQ(deviceCalls, (std::vector<std::string>{"suspend"}));
 
     bool answered = false;
@@ -181,7 +181,7 @@ TEST_F(WindowLoop, ACoverHoldsTheGameAndTakesItsKeysUntilThePlayerAnswersIt) {
     pushKey(SDLK_q, true);
     EXPECT_TRUE(loop->turn(1));
     EXPECT_TRUE(input.keyDown("Q"));
-    EXPECT_NEAR(world.clock().unscaledDeltaTime, kFrame, 1e-6) << "the time under the cover never reaches the game";
+    EXPECT_NEAR(world().clock().unscaledDeltaTime, kFrame, 1e-6) << "the time under the cover never reaches the game";
 }
 
 // SDL's virtual joystick stands in for a pad: plugged in, it is opened with the standard
@@ -198,7 +198,7 @@ TEST_F(WindowLoop, AGamepadPluggedInPlaysAsTheGamesKeys) {
     };
     ASSERT_TRUE(turn());  // plugged in
 
-    Input& input = world.service<Input>();
+    Input& input = world().service<Input>();
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32000);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
     ASSERT_TRUE(turn());
