@@ -152,8 +152,12 @@ def scope_switch():
     return switch
 
 
-def car_button(name, op, label):
-    return button(name, "/Car", "Car", op, label)
+def car_button(name, op, label, release=None):
+    """A car control; one with a release op is held, as a pedal: it acts while held down."""
+    obj = button(name, "/Car", "Car", op, label)
+    if release:
+        obj["components"][0]["fields"]["onRelease"] = [{"target": "/Car", "component": "Car", "op": release}]
+    return obj
 
 
 def scene():
@@ -246,13 +250,13 @@ def scene():
         {"name": "Ads", "components": [{"class": "hidebanner"}]},
         canvas,
         {"name": "VehicleCanvas", "children": row([
-            car_button("SteerLeft", "steerLeft", "<"),
-            car_button("SteerRight", "steerRight", ">"),
+            car_button("SteerLeft", "steerLeft", "<", release="steerCentre"),
+            car_button("SteerRight", "steerRight", ">", release="steerCentre"),
             car_button("Centre", "steerCentre", "|"),
         ], -470, -300, 70)},
         {"name": "PedalCanvas", "children": row([
-            car_button("RaceGas", "gasDown", "Gas"),
-            car_button("Brake", "brakeDown", "Brake"),
+            car_button("RaceGas", "gasDown", "Gas", release="pedalUp"),
+            car_button("Brake", "brakeDown", "Brake", release="pedalUp"),
             car_button("Release", "pedalUp", "Release"),
         ], 450, -300, 100)},
         {"name": "MiniCanvasTwo", "children": row([

@@ -21,6 +21,12 @@ void Input::queuePress(Button& button) {
     });
 }
 
+void Input::queueRelease(Button& button) {
+    actions_.push_back([target = Ref<Button>(&button)] {
+        if (Button* b = target.get()) b->release();
+    });
+}
+
 void Input::beginFrame() {
     down_.clear();
     up_.clear();

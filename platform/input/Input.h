@@ -26,6 +26,8 @@ public:
     // A click on a button, run through Button::press() in the next input step; a button destroyed
     // meanwhile is skipped.
     void queuePress(Button& button);
+    // A held button let go: Button::release() in the next input step, as a press is run.
+    void queueRelease(Button& button);
     bool actionsQueued() const { return !actions_.empty(); }
 
     // A full-screen layer over the game (an ad) while `covering` answers true: the back key

@@ -30,6 +30,7 @@ std::optional<UiControl> controlOf(const GameObject& child) {
         c.button = button;
         c.enabled = button->enabled() && button->interactable;
         c.checked = button->checked;
+        c.held = !button->onRelease.empty();
         if (!button->label.empty()) c.text = button->label;
         else if (const Text* own = shownText(child)) c.text = own->text;
         else c.text = child.name();

@@ -29,6 +29,7 @@ struct UiControl {
     int fontSize = 0;  // labels only
     bool enabled = true;  // buttons only: enabled and interactable
     bool checked = false;  // buttons only
+    bool held = false;  // buttons only: pressed while held down, as a pedal (Button::onRelease)
     int characterLimit = 0;  // fields only
     // Placed on the line of the control before it: both stand at the same canvas height, as the
     // buttons of one row of a grid do.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -97,16 +98,6 @@ void drawBadge(const UiControl& c, float scale) {
     }
 }
 
-void drawButton(World& world, const UiControl& c, float width, float scale, bool playerActions) {
-    width = std::max(width, ImGui::CalcTextSize(c.text.c_str()).x + 24.0f * scale);
-    ImGui::BeginDisabled(!c.enabled);
-    const bool clicked = ImGui::Button((c.text + "##" + c.path).c_str(), ImVec2(width, kTouchHeight * scale));
-    ImGui::EndDisabled();
-    drawBadge(c, scale);
-    if (clicked && playerActions)
-        if (Button* button = c.button.get()) world.service<Input>().queuePress(*button);
-}
-
 void drawField(World& world, const UiControl& c, float width, bool playerActions) {
     std::array<char, kFieldBytes> buffer{};
     std::strncpy(buffer.data(), c.text.c_str(), buffer.size() - 1);
@@ -188,6 +179,34 @@ void drawSight(float zoom, float scale) {
 
 }  // namespace
 
+// A plain button presses on its click; a held one as it goes down and releases as it comes up.
+void UiOverlay::drawButton(World& world, const UiControl& c, float width, float scale) {
+    width = std::max(width, ImGui::CalcTextSize(c.text.c_str()).x + 24.0f * scale);
+    ImGui::BeginDisabled(!c.enabled);
+    const bool clicked = ImGui::Button((c.text + "##" + c.path).c_str(), ImVec2(width, kTouchHeight * scale));
+    const bool down = c.held && ImGui::IsItemActive();
+    ImGui::EndDisabled();
+    drawBadge(c, scale);
+    Button* button = c.button.get();
+    if (!playerActions_ || !button) return;
+    if (!c.held) {
+        if (clicked) world.service<Input>().queuePress(*button);
+        return;
+    }
+    if (down) {
+        if (!held_.count(c.path)) world.service<Input>().queuePress(*button);
+        stillHeld_[c.path] = c.button;
+    }
+}
+
+// A held button that is no longer held down, or no longer shown, or covered by a card, lets go.
+void UiOverlay::releaseLetGo(World& world) {
+    for (const auto& [path, button] : held_)
+        if (!stillHeld_.count(path))
+            if (Button* b = button.get()) world.service<Input>().queueRelease(*b);
+    held_ = std::exchange(stillHeld_, {});
+}
+
 void UiOverlay::drawControls(World& world) {
     const Gui& gui = world.service<Gui>();
     const float scale = uiScale(gui.screenWidth(), gui.screenHeight());
@@ -207,6 +226,7 @@ void UiOverlay::drawControls(World& world) {
     for (std::size_t i = 0; i < panels.size(); ++i)
         shown[panels[i].path] = drawPanel(world, panels[i], places[i], scale, top && *top != i);
     panelSizes_ = std::move(shown);
+    releaseLetGo(world);
     drawBanners(world);
 }
 
@@ -237,7 +257,7 @@ glm::vec2 UiOverlay::drawPanel(World& world, const UiPanel& panel, const GuiRect
             const float width = (inGrid ? kGridButtonWidth : kButtonWidth) * scale;
             switch (c.kind) {
             case UiControl::Kind::Label: drawLabel(c, scale); break;
-            case UiControl::Kind::Button: drawButton(world, c, width, scale, playerActions_); break;
+            case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
             case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
             }
         }
@@ -258,7 +278,7 @@ void UiOverlay::drawCardControl(World& world, const UiControl& c, float scale) {
         drawLabel(c, scale);
         break;
     }
-    case UiControl::Kind::Button: drawButton(world, c, width, scale, playerActions_); break;
+    case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
     case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
     }
 }

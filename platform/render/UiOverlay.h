@@ -31,6 +31,8 @@ private:
     // Its size. A covered panel stands under an open card: it shows but takes no press.
     glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place, float scale, bool covered);
     void drawCardControl(World& world, const UiControl& control, float scale);
+    void drawButton(World& world, const UiControl& control, float width, float scale);
+    void releaseLetGo(World& world);
     void drawBanners(World& world);
 
     bool playerActions_;
@@ -39,4 +41,6 @@ private:
     std::size_t adTurn_ = 0;  // which house ad the next full-screen ad shows
     // Each panel's size when last drawn, by path: what arranging them apart goes by.
     std::map<std::string, glm::vec2> panelSizes_;
+    // The held buttons (pedals) held down as of the last frame, and those still held in this one.
+    std::map<std::string, Ref<Button>> held_, stillHeld_;
 };

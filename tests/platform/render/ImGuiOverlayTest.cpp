@@ -168,6 +168,39 @@ TEST_F(ImGuiOverlay, AnOpenCardTakesThePressesOfEverythingUnderIt) {
     EXPECT_EQ(clicks->count, 1) << "with the card closed the control works again";
 }
 
+// A pedal: pressed as the pointer goes down, released as it comes up or as a card covers it.
+TEST_F(ImGuiOverlay, AHeldButtonPressesWhileHeldDownAndReleasesAsItLetsGo) {
+    Button& gas = button("Pedals", "Gas");
+    Clicks* released = world.createObject("released").addComponent<Clicks>();
+    gas.onRelease = {{&released->gameObject(), "Clicks", "click", nullptr}};
+    world.step();
+    settle();
+    const ImVec2 at = firstControl("/Pedals");
+    frame(at, false);
+    frame(at, true);
+    world.step();
+    EXPECT_EQ(clicks->count, 1) << "pressed as it went down";
+    for (int i = 0; i < 5; ++i) frame(at, true);
+    world.step();
+    EXPECT_EQ(clicks->count, 1) << "held, it presses once";
+    EXPECT_EQ(released->count, 0);
+    frame(at, false);
+    world.step();
+    EXPECT_EQ(released->count, 1) << "let go";
+    EXPECT_EQ(clicks->count, 1) << "and no click on the way up";
+
+    frame(at, true);
+    world.step();
+    ASSERT_EQ(clicks->count, 2);
+    world.createObject("Pause").addComponent<Image>();
+    button("Pause", "Resume");
+    world.step();
+    frame(at, true);
+    frame(at, true);
+    world.step();
+    EXPECT_EQ(released->count, 2) << "a card over a held pedal lets it go";
+}
+
 TEST_F(ImGuiOverlay, TypingReachesTheFieldNextFrameWithinItsLimit) {
     GameObject& form = world.createObject("Form");
     InputField* name = world.createObject("Name", &form).addComponent<InputField>();
