@@ -253,7 +253,10 @@ def scene():
             car_button("SteerLeft", "steerLeft", "<", release="steerCentre"),
             car_button("SteerRight", "steerRight", ">", release="steerCentre"),
             car_button("Centre", "steerCentre", "|"),
-        ], -470, -300, 70)},
+            {"name": "Speed", "components": [
+                {"class": "Text", "fields": {"text": "0 km/h", "caption": "Speed", "fontSize": 26}},
+                {"class": "Speedometer", "fields": {"car": "/Car"}}]},
+        ], -440, -300, 80)},
         {"name": "PedalCanvas", "children": row([
             car_button("RaceGas", "gasDown", "Gas", release="pedalUp"),
             car_button("Brake", "brakeDown", "Brake", release="pedalUp"),

@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/kits/Car.h"
 #include "platform/kits/Scope.h"
+#include "platform/kits/Speedometer.h"
 #include "platform/kits/ShootingKit.h"
 
 void registerKitComponents() {
@@ -11,4 +12,5 @@ void registerKitComponents() {
     r.add<Rifle>("Rifle");
     r.add<Scope>("Scope");
     r.add<Car>("Car");
+    r.add<Speedometer>("Speedometer");
 }

@@ -34,6 +34,7 @@ TEST_F(Driving, TheGasPullsAwayWithinAWindowAndTopsOut) {
     game.step(300);
     EXPECT_NEAR(car().speed, car().maxSpeed, 0.5f);
     EXPECT_LE(car().speed, car().maxSpeed);
+    EXPECT_EQ(game.component<Text>("/VehicleCanvas/Speed").text, "72 km/h") << "the speedometer, at 20 m/s";
 }
 
 TEST_F(Driving, TheBrakeStopsTheCarAndAHeldBrakeNeverTurnsIntoReverse) {
