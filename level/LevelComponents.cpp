@@ -1,6 +1,7 @@
 #include "level/LevelComponents.h"
 
 #include "level/ACHI.h"
+#include "level/Compass.h"
 #include "level/GUIManager.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
@@ -14,6 +15,7 @@ void registerLevelComponents() {
     Registry& r = Registry::instance();
     if (r.find("GUIManager")) return;
     r.add<ACHI>("ACHI");
+    r.add<Compass>("Compass");
     r.add<GUIManager>("GUIManager");
     r.add<GameManager>("GameManager");
     r.add<LevelManager>("LevelManager");

@@ -267,7 +267,10 @@ def scene():
             button("Fire", "/Car/GunPlayer", "Rifle", "fire", "Fire"),
         ], 450, -200, 130)},
         {"name": "CanvasThree", "children": [
-            {"name": "Compass", "components": [{"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}}]}]},
+            {"name": "Compass", "position": [0, 250, 0], "components": [
+                {"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}},
+                {"class": "Text", "fields": {"text": "N 0\u00b0", "caption": "Arrow", "fontSize": 26}},
+                {"class": "Compass", "fields": {"arrows": "/Arrows"}}]}]},
         {"name": "CanvasFour", "children": row([scope_switch()], 450, -110)},
         {"name": "ModeSwitch", "components": [
             {"class": "Activedeactivecargun", "fields": {
