@@ -144,6 +144,23 @@ def arrow(level):
                            {"class": "MeshRenderer", "fields": {"mesh": "arrow", "color": [1.0, 0.8, 0.1]}}]}
 
 
+def controls_panel():
+    """The Controls card: aiming sensitivity and invert-Y, kept in the stored preferences."""
+    at = "/Canvas/Controls"  # always active, so the stored settings apply from the scene's start
+    card = panel("ControlsPanel", [
+        label("Title", "Controls", size=36),
+        label("Sensitivity", "100%", caption="Aim sensitivity"),
+        button("Faster", at, "ControlSettings", "moreSensitive", "Faster aim"),
+        button("Slower", at, "ControlSettings", "lessSensitive", "Slower aim"),
+        label("InvertY", "Off", caption="Invert Y"),
+        button("Invert", at, "ControlSettings", "switchInvertY", "Switch invert Y"),
+        button("Back", "/Canvas/ControlsPanel", "GameObject", "SetActive", "Back", arg=False),
+    ])
+    settings = {"name": "Controls", "components": [{"class": "ControlSettings", "fields": {
+        "sensitivityLabel": "/Canvas/ControlsPanel/Sensitivity", "invertLabel": "/Canvas/ControlsPanel/InvertY"}}]}
+    return [card, settings]
+
+
 def scope_switch():
     """Brings up the shooter through the mode switch's two-state switch, then its scope's zoom."""
     switch = button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)
@@ -203,8 +220,10 @@ def scene():
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("HowToPlay", "OnHowToPlay", "How to play"),
             gui_button("Menu", "OnMenu", "Menu"),
+            button("Controls", "/Canvas/ControlsPanel", "GameObject", "SetActive", "Controls", arg=True),
             button("Quit", "/Canvas/QuitPanel", "GameObject", "SetActive", "Quit", arg=True),
         ]),
+        *controls_panel(),
         panel("LevelCompletePanel", [
             label("Title", "Level complete", size=36),
             {"name": "Score", "components": [

@@ -36,6 +36,11 @@ public:
     bool covered() const { return covering_ && covering_(); }
     static constexpr const char* kBackKey = "Escape";
 
+    // The player's aiming settings, which whatever aims by keys or stick reads: a factor on its
+    // speed, and whether up on the stick or key tilts down.
+    float aimSensitivity = 1.0f;
+    bool invertY = false;
+
     bool keyDown(const std::string& key) const { return down_.count(key) > 0; }
     bool keyUp(const std::string& key) const { return up_.count(key) > 0; }
     bool keyHeld(const std::string& key) const { return held_.count(key) > 0; }

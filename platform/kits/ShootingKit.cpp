@@ -130,9 +130,10 @@ void Rifle::update() {
     if (!takesKeys()) return;
     auto held = [](const char* key) { return Input::getKey(key) ? 1.0f : 0.0f; };
     const float turn = held("RightArrow") - held("LeftArrow");
-    const float tilt = held("UpArrow") - held("DownArrow");
+    const Input& input = Input::current();
+    const float tilt = (held("UpArrow") - held("DownArrow")) * (input.invertY ? -1.0f : 1.0f);
     const Scope* scope = getComponent<Scope>();
-    const float step = glm::radians(aimSpeed) * Time::deltaTime() / (scope ? scope->zoom() : 1.0f);
+    const float step = glm::radians(aimSpeed) * input.aimSensitivity * Time::deltaTime() / (scope ? scope->zoom() : 1.0f);
     Transform& t = transform();
     // Turning is about the world's up, tilting about the rifle's own right, so aim never rolls.
     if (turn != 0) t.localRotation = glm::angleAxis(turn * step, glm::vec3(0, 1, 0)) * t.localRotation;
