@@ -32,6 +32,9 @@ constexpr std::array<LevelStart, 15> kLevelStarts = {{
 // The level with this number loads the main menu instead of playing.
 constexpr int kBackToMenuLevel = 16;
 
+// A completion adds 5, stopping at the largest stored integer instead of wrapping to a negative.
+int raisedScore(int score) { return score > INT_MAX - 5 ? INT_MAX : score + 5; }
+
 // Truncation toward zero, kept inside int for any float the scene or the game may hold.
 int truncateSeconds(float seconds) {
     if (!std::isfinite(seconds)) return 0;
@@ -91,7 +94,7 @@ void GUIManager::levelcomplete() {
     Prefs& stored = gameObject().world().prefs();
     if (stored.getInt("levelselect") >= stored.getInt("levels")) {
         stored.setInt("levels", stored.getInt("levelselect"));
-        stored.setInt("Completedscore", stored.getInt("Completedscore") + 5);
+        stored.setInt("Completedscore", raisedScore(stored.getInt("Completedscore")));
     }
     Time::setTimeScale(0);
 }

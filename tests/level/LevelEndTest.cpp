@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"NextNewLevel", 4, 3, 15, 4, 20},
                       ProgressCase{"HighestLevelAgainEqualityCounts", 5, 5, 10, 5, 15},
                       ProgressCase{"OlderLevelWritesNothing", 3, 5, 10, 5, 10},
-                      ProgressCase{"LevelAboveTheNextOneStillCounts", 9, 2, 10, 9, 15}),
+                      ProgressCase{"LevelAboveTheNextOneStillCounts", 9, 2, 10, 9, 15},
+                      ProgressCase{"ScoreStopsAtTheLargestInteger", 5, 5, 2147483645, 5, 2147483647},
+                      ProgressCase{"ScoreAtTheLargestIntegerStaysThere", 5, 5, 2147483647, 5, 2147483647}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelWorld, OlderLevelLeavesMissingScoreMissing) {
