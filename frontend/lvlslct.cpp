@@ -1,6 +1,7 @@
 #include "frontend/lvlslct.h"
 
 #include "ads/AdsManager.h"
+#include "platform/app/Log.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -21,7 +22,18 @@ void lvlslct::refreshUnlocks() {
     unlockedLevels = prefs().getInt("levels", 0);
     if (unlockedLevels < 0) return;
     for (size_t i = 0; i < LevelsToUnlock.size() && static_cast<int64_t>(i) <= unlockedLevels; ++i)
-        LevelsToUnlock[i].with("level button", [](GameObject& b) { b.getComponent<Button>()->interactable = true; });
+        LevelsToUnlock[i].with("level button", [&](GameObject& b) {
+            if (Button* button = b.getComponent<Button>()) button->interactable = true;
+            else warnNotAButton(b);
+        });
+}
+
+// The scene check refuses such an entry; one set at run time is skipped, with one warning, not
+// one per frame.
+void lvlslct::warnNotAButton(GameObject& entry) {
+    if (warnedNotAButton) return;
+    warnedNotAButton = true;
+    Log::warn("lvlslct " + gameObject().path() + ": level entry " + entry.path() + " has no Button; skipped");
 }
 
 void lvlslct::selection(int level) {

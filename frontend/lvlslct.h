@@ -27,6 +27,8 @@ public:
 
 private:
     void refreshUnlocks();
+    void warnNotAButton(GameObject& entry);
 
     int unlockedLevels = 0;
+    bool warnedNotAButton = false;
 };

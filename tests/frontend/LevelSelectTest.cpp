@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "MenuWorld.h"
+#include "frontend/lvlslct.h"
 
 namespace {
 
@@ -73,6 +74,24 @@ TEST(LevelSelect, LoweredLevelNeverLocksAButtonAgain) {
     w.prefs().setInt("levels", 1);
     w.step();
     EXPECT_EQ(w.pressableLevels(), levelsUpTo(6));
+}
+
+// The scene check cannot see an entry set at run time (the driver's "set"): it is skipped with
+// one warning, and the entries after it still unlock.
+TEST(LevelSelect, AnEntryWithoutAButtonIsSkippedWithOneWarning) {
+    MenuWorld w;
+    w.prefs().setInt("levels", 3);
+    w.load("MAINMENU");
+    openLevelPanel(w);
+    auto& select = w.component<lvlslct>(MenuWorld::kLevelPanel);
+    select.LevelsToUnlock = {w.world.find(MenuWorld::kMainPanel), w.world.find(MenuWorld::levelButton(2))};
+    w.component<Button>(MenuWorld::levelButton(2)).interactable = false;
+    const size_t logged = Log::lines().size();
+    w.step(3);
+    EXPECT_TRUE(w.component<Button>(MenuWorld::levelButton(2)).interactable);
+    const auto warnings = std::count_if(Log::lines().begin() + logged, Log::lines().end(),
+                                        [](const std::string& l) { return l.find("has no Button; skipped") != std::string::npos; });
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST(LevelSelect, LockedButtonChoosesNothing) {
