@@ -49,6 +49,21 @@ TEST(Png, RefusesBadPixelsAndUnwritablePaths) {
     EXPECT_FALSE(readPng("/nonexistent-dir/none.png"));
 }
 
+// A write that fails after the file opened (a full disk) and a name that the C library would cut
+// short are both failures, never a reported success.
+TEST(Png, AFullDiskAndANameWithANulAreFailures) {
+    const auto full = writePng("/dev/full", gradient(2, 2));
+    ASSERT_TRUE(full);
+    EXPECT_NE(full->find("No space left"), std::string::npos) << *full;
+
+    const auto cut = tempFile("cut");
+    std::filesystem::remove(cut);
+    const auto nul = writePng(cut.string() + std::string("\0.png", 5), gradient(2, 2));
+    ASSERT_TRUE(nul);
+    EXPECT_EQ(*nul, "a file name must not contain NUL bytes");
+    EXPECT_FALSE(std::filesystem::exists(cut));
+}
+
 TEST(Png, FlipRowsReversesRowOrder) {
     for (int height : {1, 2, 3, 4}) {
         Pixels p = gradient(3, height);
