@@ -1,6 +1,7 @@
 #include "platform/app/Log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <mutex>
 
@@ -36,8 +37,24 @@ void Log::info(const std::string& line) { append(LogLevel::Info, line); }
 void Log::warn(const std::string& line) { append(LogLevel::Warning, "warning: " + line); }
 void Log::error(const std::string& line) { append(LogLevel::Error, "error: " + line); }
 const std::vector<std::string>& Log::lines() { return g_lines; }
-bool Log::contains(const std::string& line) { return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end(); }
-void Log::clear() { g_lines.clear(); }
+
+Log::Slice Log::since(size_t first) {
+    std::lock_guard lock(g_mutex);
+    Slice slice;
+    if (first < g_lines.size()) slice.lines.assign(g_lines.begin() + static_cast<std::ptrdiff_t>(first), g_lines.end());
+    slice.next = g_lines.size();
+    return slice;
+}
+
+bool Log::contains(const std::string& line) {
+    std::lock_guard lock(g_mutex);
+    return std::find(g_lines.begin(), g_lines.end(), line) != g_lines.end();
+}
+
+void Log::clear() {
+    std::lock_guard lock(g_mutex);
+    g_lines.clear();
+}
 void Log::setEcho(bool echo) { g_echo = echo; }
 
 void Log::setLevel(LogLevel least) {

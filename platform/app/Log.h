@@ -17,7 +17,14 @@ public:
     static void warn(const std::string& line);   // stored as "warning: <line>"
     static void error(const std::string& line);  // stored as "error: <line>"
 
+    // The buffer itself, for tests that look at it while no other thread logs.
     static const std::vector<std::string>& lines();
+    // A copy of the lines from `first` on, taken under the lock, and the number of the next line.
+    struct Slice {
+        std::vector<std::string> lines;
+        size_t next = 0;
+    };
+    static Slice since(size_t first);
     static bool contains(const std::string& line);
     static void clear();
     static void setEcho(bool echo);
