@@ -8,6 +8,7 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/app/Log.h"
+#include "platform/core/JsonParse.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -61,6 +62,10 @@ private:
 
 Json vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
+// One request blocks the driver for at most this many frames (a few seconds of a level's work),
+// so a script that needs longer steps in several requests and sees the game between them.
+constexpr int64_t kMaxFramesPerRequest = 100'000;
+
 // An optional integer field within [min, max]; anything else is an error answer.
 int64_t intField(const Json& request, const char* field, int64_t fallback, int64_t min, int64_t max) {
     if (!request.contains(field)) return fallback;
@@ -111,14 +116,14 @@ void load(DriverCall& c) {
 }
 
 void step(DriverCall& c) {
-    const int64_t frames = intField(c.request, "frames", 1, 0, 10'000'000);
+    const int64_t frames = intField(c.request, "frames", 1, 0, kMaxFramesPerRequest);
     for (int64_t i = 0; i < frames && !c.world.quitRequested(); ++i) c.world.step();
     c.answer["frame"] = c.world.clock().frame;
     c.answer["quit"] = c.world.quitRequested();
 }
 
 void until(DriverCall& c) {
-    const int64_t maxFrames = intField(c.request, "max_frames", 600, 0, 10'000'000);
+    const int64_t maxFrames = intField(c.request, "max_frames", 600, 0, kMaxFramesPerRequest);
     const Json expected = require(c.request, "equals");
     const std::string field = requireString(c.request, "field");
     auto matches = [&]() -> bool {
@@ -231,9 +236,8 @@ void prefsSet(DriverCall& c) {
     const Json& r = c.request;
     const std::string key = requireString(r, "key");
     if (r.contains("int") && r["int"].is_number_integer()) {
-        const auto value = r["int"].get<int64_t>();
-        if (value < INT32_MIN || value > INT32_MAX) throw DriverError("\"int\" is outside the 32-bit range");
-        c.world.prefs().setInt(key, static_cast<int>(value));
+        if (!isInt32(r["int"])) throw DriverError("\"int\" is outside the 32-bit range");
+        c.world.prefs().setInt(key, r["int"].get<int>());
     } else if (r.contains("string") && r["string"].is_string()) {
         c.world.prefs().setString(key, r["string"]);
     } else {
@@ -269,12 +273,10 @@ void adsSkip(DriverCall& c) { endAd(c.world.service<AdNetworks>().skipVideo()); 
 void adsClose(DriverCall& c) { endAd(c.world.service<AdNetworks>().closeFullScreen()); }
 
 void log(DriverCall& c) {
-    const auto& lines = Log::lines();
-    const auto since = static_cast<size_t>(intField(c.request, "since", 0, 0, INT64_MAX));
-    Json out = Json::array();
-    for (size_t i = since; i < lines.size(); ++i) out.push_back(lines[i]);
-    c.answer["lines"] = out;
-    c.answer["next"] = lines.size();
+    // A copy taken under the log's lock: the preferences writer thread may log meanwhile.
+    Log::Slice slice = Log::since(static_cast<size_t>(intField(c.request, "since", 0, 0, INT64_MAX)));
+    c.answer["lines"] = std::move(slice.lines);
+    c.answer["next"] = slice.next;
 }
 
 void gui(DriverCall& c) { c.answer["frame"] = c.world.service<Gui>().lastFrame(); }
@@ -347,14 +349,16 @@ static std::string answerText(const Json& answer) { return answer.dump(-1, ' ', 
 std::string Driver::handleLine(const std::string& line) {
     Json request;
     try {
-        request = Json::parse(line);
-    } catch (const Json::parse_error& e) {
+        request = parseJson(line);
+    } catch (const JsonParseError& e) {
         return answerText(Json{{"ok", false}, {"error", std::string("not JSON: ") + e.what()}});
     }
     try {
         return answerText(handle(request));
     } catch (const std::exception& e) {
         return answerText(Json{{"ok", false}, {"error", std::string("internal error: ") + e.what()}});
+    } catch (...) {
+        return answerText(Json{{"ok", false}, {"error", "internal error"}});
     }
 }
 

@@ -55,7 +55,7 @@ void Animator::describe(ClassInfo<Animator>& c) {
     };
     c.dynamicSet = [](Component& c, const std::string& name, const nlohmann::json& v) {
         auto& a = static_cast<Animator&>(c);
-        if (!a.hasParameter(name) || !v.is_number_integer()) return false;
+        if (!a.hasParameter(name) || !isInt32(v)) return false;
         a.parameters[name] = v.get<int>();
         return true;
     };

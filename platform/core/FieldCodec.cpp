@@ -1,5 +1,7 @@
 #include "platform/core/FieldCodec.h"
 
+#include <cstdint>
+
 #include "platform/core/Registry.h"
 
 std::string jsonTypeName(const nlohmann::json& value) {
@@ -28,4 +30,17 @@ GameObject* resolveOrThrow(const nlohmann::json& value, const PathResolver& reso
     GameObject* object = resolver.resolve(path);
     if (!object) throw FieldError("reference \"" + path + "\" matches no object");
     return object;
+}
+
+bool isInt32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t(INT32_MAX);
+    if (!value.is_number_integer()) return false;
+    const int64_t n = value.get<int64_t>();
+    return n >= INT32_MIN && n <= INT32_MAX;
+}
+
+int int32OrThrow(const nlohmann::json& value) {
+    if (!value.is_number_integer()) throw FieldError("expects an integer, got " + jsonTypeName(value));
+    if (!isInt32(value)) throw FieldError("expects a 32-bit integer, got " + value.dump());
+    return value.get<int>();
 }

@@ -28,16 +28,17 @@ std::string jsonTypeName(const nlohmann::json& value);
 std::string componentClassName(const std::type_info& type);
 GameObject* resolveOrThrow(const nlohmann::json& value, const PathResolver& resolver);
 
+// An integer that an int holds as it is: JSON integers beyond 32 bits would wrap silently.
+bool isInt32(const nlohmann::json& value);
+int int32OrThrow(const nlohmann::json& value);  // FieldError unless isInt32
+
 template <class T, class Enable = void>
 struct FieldCodec;
 
 template <>
 struct FieldCodec<int> {
     static nlohmann::json toJson(int v) { return v; }
-    static void fromJson(int& out, const nlohmann::json& v, const PathResolver&) {
-        if (!v.is_number_integer()) throw FieldError("expects an integer, got " + jsonTypeName(v));
-        out = v.get<int>();
-    }
+    static void fromJson(int& out, const nlohmann::json& v, const PathResolver&) { out = int32OrThrow(v); }
 };
 
 template <>
@@ -81,8 +82,7 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static nlohmann::json toJson(E v) { return static_cast<int>(v); }
     static void fromJson(E& out, const nlohmann::json& v, const PathResolver&) {
-        if (!v.is_number_integer()) throw FieldError("expects an integer, got " + jsonTypeName(v));
-        out = static_cast<E>(v.get<int>());
+        out = static_cast<E>(int32OrThrow(v));
     }
 };
 
@@ -121,10 +121,12 @@ struct FieldCodec<std::map<std::string, int>> {
     static void fromJson(std::map<std::string, int>& out, const nlohmann::json& v, const PathResolver&) {
         if (!v.is_object()) throw FieldError("expects an object of integers, got " + jsonTypeName(v));
         std::map<std::string, int> values;
-        for (const auto& [name, value] : v.items()) {
-            if (!value.is_number_integer())
-                throw FieldError("parameter \"" + name + "\" expects an integer, got " + jsonTypeName(value));
-            values[name] = value.get<int>();
+        for (const auto& item : v.items()) {
+            try {
+                values[item.key()] = int32OrThrow(item.value());
+            } catch (const FieldError& e) {
+                throw FieldError("parameter \"" + item.key() + "\" " + e.what());
+            }
         }
         out = std::move(values);
     }

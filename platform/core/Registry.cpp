@@ -5,7 +5,7 @@
 const char* argKindName(ArgKind kind) {
     switch (kind) {
         case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "an integer";
+        case ArgKind::Int: return "a 32-bit integer";
         case ArgKind::Bool: return "a boolean";
         case ArgKind::String: return "a string";
     }
@@ -76,7 +76,7 @@ namespace {
 bool argMatches(ArgKind kind, const Json& arg) {
     switch (kind) {
         case ArgKind::None: return true;  // a stray argument is ignored, as a button's would be
-        case ArgKind::Int: return arg.is_number_integer();
+        case ArgKind::Int: return isInt32(arg);
         case ArgKind::Bool: return arg.is_boolean();
         case ArgKind::String: return arg.is_string();
     }

@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/JsonParse.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
@@ -203,12 +205,14 @@ private:
     GameObject& prefabObject(const Json& spec, const fs::path& file, const std::string& pointer, GameObject* parent) {
         if (!spec["prefab"].is_string()) throw SceneError(where(file, pointer + "/prefab") + ": expects a string");
         const std::string name = spec["prefab"];
+        if (auto fault = badPrefabName(name)) throw SceneError(where(file, pointer + "/prefab") + ": " + *fault);
         const fs::path prefabFile = scenesDir_ / "prefabs" / (name + ".json");
         if (!prefabStack_.empty() && std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end())
             throw SceneError(where(file, pointer + "/prefab") + ": prefab \"" + name + "\" includes itself");
         auto it = prefabs_.find(name);
         if (it == prefabs_.end()) {
-            if (!fs::exists(prefabFile))
+            std::error_code ec;
+            if (!fs::is_regular_file(prefabFile, ec))
                 throw SceneError(where(file, pointer + "/prefab") + ": no prefab \"" + name + "\"");
             it = prefabs_.emplace(name, SceneLoader::parseFile(prefabFile)).first;
         }
@@ -248,6 +252,17 @@ private:
         }
     }
 
+    // A prefab name is a path inside the prefab folder, never one that leaves it.
+    static std::optional<std::string> badPrefabName(const std::string& name) {
+        if (name.empty() || name.find('\0') != std::string::npos)
+            return "a prefab name must be non-empty and without NUL bytes";
+        const fs::path path(name);
+        if (path.is_absolute()) return "prefab \"" + name + "\" must be a name inside the prefab folder";
+        for (const auto& part : path)
+            if (part == "..") return "prefab \"" + name + "\" must be a name inside the prefab folder";
+        return std::nullopt;
+    }
+
     static std::string escape(const std::string& key) {
         std::string out;
         for (char c : key) {
@@ -275,13 +290,32 @@ Json SceneLoader::parseFile(const fs::path& file) {
     std::ifstream in(file);
     if (!in) throw SceneError(file.string() + ": cannot be read");
     try {
-        return Json::parse(in);
-    } catch (const Json::parse_error& e) {
+        return parseJson(in);
+    } catch (const JsonParseError& e) {
+        throw SceneError(file.string() + ": " + e.what());
+    }
+}
+
+Json SceneLoader::parseText(std::string_view text, const fs::path& file) {
+    try {
+        return parseJson(text);
+    } catch (const JsonParseError& e) {
         throw SceneError(file.string() + ": " + e.what());
     }
 }
 
 std::vector<GameObject*> SceneLoader::build(World& world, const Json& document, const fs::path& file) {
+    try {
+        return buildChecked(world, document, file);
+    } catch (const SceneError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Whatever else a file's data provokes (the file system, a JSON type) still names the file.
+        throw SceneError(where(file, "") + ": " + e.what());
+    }
+}
+
+std::vector<GameObject*> SceneLoader::buildChecked(World& world, const Json& document, const fs::path& file) {
     Builder builder(world, file.parent_path());
     if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
         throw SceneError(where(file, "") + ": a scene needs an \"objects\" array");

@@ -9,6 +9,7 @@
 // overrides in "set": {"Movementpoints": {"speed": 3}}.
 #pragma once
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,10 +21,16 @@ class World;
 
 class SceneLoader {
 public:
+    // Both refuse JSON nested too deep; every fault is a SceneError naming `file`.
     static nlohmann::json parseFile(const std::filesystem::path& file);
+    static nlohmann::json parseText(std::string_view text, const std::filesystem::path& file);
     // Returns the new roots, added to the world but not yet woken.
     static std::vector<GameObject*> build(World& world, const nlohmann::json& document,
                                           const std::filesystem::path& file);
     // Builds one object tree from an object description at run time (prefab instances).
     static GameObject& instantiate(World& world, const nlohmann::json& object, const std::filesystem::path& file);
+
+private:
+    static std::vector<GameObject*> buildChecked(World& world, const nlohmann::json& document,
+                                                 const std::filesystem::path& file);
 };

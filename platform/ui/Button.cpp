@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <algorithm>
+
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 
@@ -31,11 +33,37 @@ void FieldCodec<Binding>::fromJson(Binding& out, const nlohmann::json& v, const 
     const OpInfo* info = c->classInfo().op(op);
     if (!info) throw FieldError("binding: " + component + " has no operation \"" + op + "\"");
     const bool argOk = info->arg == ArgKind::None ? arg.is_null()
-                       : info->arg == ArgKind::Int  ? arg.is_number_integer()
+                       : info->arg == ArgKind::Int  ? isInt32(arg)
                        : info->arg == ArgKind::Bool ? arg.is_boolean()
                                                     : arg.is_string();
     if (!argOk) throw FieldError("binding: " + component + "." + op + " takes " + argKindName(info->arg));
     out = {target, component, op, arg};
+}
+
+namespace {
+const Button* pressedButton(const Binding& b) {
+    if (b.component != "Button" || b.op != "press" || !b.target) return nullptr;
+    return b.target->getComponent<Button>();
+}
+}  // namespace
+
+std::optional<std::string> Button::pressCycle() const {
+    std::vector<const Button*> seen;
+    std::vector<const Button*> todo{this};
+    while (!todo.empty()) {
+        const Button* at = todo.back();
+        todo.pop_back();
+        for (const Binding& b : at->onClick) {
+            const Button* target = pressedButton(b);
+            if (!target) continue;
+            if (target == this)
+                return "a press of this button leads back to it (" + at->gameObject().path() + " presses it)";
+            if (std::find(seen.begin(), seen.end(), target) != seen.end()) continue;
+            seen.push_back(target);
+            todo.push_back(target);
+        }
+    }
+    return std::nullopt;
 }
 
 PressResult Button::press() { return run(onClick); }
@@ -44,6 +72,15 @@ PressResult Button::release() { return run(onRelease); }
 PressResult Button::run(const std::vector<Binding>& bindings) {
     if (!gameObject().activeInHierarchy()) return {false, "inactive"};
     if (!interactable) return {false, "not interactable"};
+    if (running_) {
+        Log::warn("button " + gameObject().path() + ": pressed again from its own press; stopped");
+        return {false, "already pressing"};
+    }
+    running_ = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } done{running_};
     for (const Binding& b : bindings) {
         b.target.with("button binding", [&](GameObject& target) {
             if (b.component == kObjectBinding) {

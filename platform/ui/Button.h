@@ -1,6 +1,7 @@
 // A pressable button. A press runs the bound operations, in order, only while the button's
 // object is active in the hierarchy and the button is interactable.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     std::vector<Binding> onRelease;
     bool checked = false;  // drawn with a check mark: something done, as a finished level
 
+    // A press or release that reaches this button again while it runs (a binding back to it
+    // through other buttons) is stopped with a warning instead of recursing without end.
     PressResult press();
     PressResult release();
 
@@ -46,10 +49,15 @@ public:
         c.field("interactable", &Button::interactable).field("label", &Button::label).field("onClick", &Button::onClick);
         c.field("onRelease", &Button::onRelease).field("checked", &Button::checked);
         c.op("press", &Button::pressOp).op("release", &Button::releaseOp);
+        c.check([](const Button& b) { return b.pressCycle(); });
     }
 
 private:
     PressResult run(const std::vector<Binding>& bindings);
+    // The first chain of "press" bindings that leads back to this button, if any.
+    std::optional<std::string> pressCycle() const;
     void pressOp() { press(); }
     void releaseOp() { release(); }
+
+    bool running_ = false;
 };

@@ -107,6 +107,39 @@ TEST(Driver, BadRequestsGetErrorAnswersAndTheGameRunsOn) {
     EXPECT_EQ(run.answers[9]["frame"], 2) << "no bad request stepped a frame";
 }
 
+// Lines that once ended the process or stored a wrapped value: deep nesting anywhere in a
+// request, a number beyond double range, integers beyond their field's type, an overlong step.
+TEST(Driver, HostileLinesGetErrorAnswersAndStoreNothing) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    DriverRun run = runDriver(
+        {
+            R"({"cmd": "step"})",
+            R"({"cmd": "hello", "id": )" + deep + "}",
+            R"({"cmd": "until", "path": "/Canvas/Title", "component": "Text", "field": "text", "max_frames": 1, "equals": )" +
+                deep + "}",
+            R"({"cmd": "set", "path": "/Canvas/Title", "component": "Text", "field": "text", "value": )" + deep + "}",
+            R"({"cmd": "step", "frames": 1e400})",
+            R"({"cmd": "prefs.set", "key": "levels", "int": 18446744073709551615})",
+            R"({"cmd": "set", "path": "/Canvas/Name", "component": "InputField", "field": "characterLimit", "value": 4294967297})",
+            R"({"cmd": "step", "frames": 100001})",
+            R"({"cmd": "prefs.get", "key": "levels"})",
+            R"({"cmd": "get", "path": "/Canvas/Name", "component": "InputField", "field": "characterLimit"})",
+            R"({"cmd": "step", "frames": 2})",
+        },
+        {"--scenes", kScenes, "--data-dir", makeTempDir()});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    ASSERT_EQ(run.answers.size(), 11u);
+    for (size_t i = 1; i < 8; ++i) EXPECT_FALSE(run.answers[i]["ok"]) << "request " << i;
+    for (size_t i : {1, 2, 3})
+        EXPECT_NE(run.answers[i]["error"].get<std::string>().find("nested deeper than 600"), std::string::npos)
+            << run.answers[i]["error"];
+    EXPECT_NE(run.answers[4]["error"].get<std::string>().find("number overflow"), std::string::npos);
+    EXPECT_EQ(run.answers[8]["value"], nullptr) << "nothing was stored";
+    EXPECT_EQ(run.answers[9]["value"], 5) << "the field kept its value";
+    EXPECT_TRUE(run.answers[10]["ok"]);
+    EXPECT_EQ(run.answers[10]["frame"], 3) << "no bad request stepped a frame";
+}
+
 TEST(Driver, CommandLineErrorsAndNoDisplay) {
     EXPECT_NE(std::system((std::string(KESTRAVEL_BINARY_DIR) + "/kestravel --frames x 2>/dev/null").c_str()), 0);
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(KESTRAVEL_BINARY_DIR) +

@@ -67,8 +67,63 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"UnknownPrefab", R"({"objects": [{"prefab": "nothing"}]})", R"(/objects/0/prefab: no prefab "nothing")"},
         LoaderCase{"PrefabOverrideOfMissingComponent", R"({"objects": [{"prefab": "label", "set": {"Button": {"label": "x"}}}]})",
                    R"(/objects/0/set/Button: the prefab has no Button component to set)"},
-        LoaderCase{"NoObjectsArray", R"({"things": []})", R"(/: a scene needs an "objects" array)"}),
+        LoaderCase{"NoObjectsArray", R"({"things": []})", R"(/: a scene needs an "objects" array)"},
+        LoaderCase{"ButtonPressesItself",
+                   R"({"objects": [{"name": "A", "components": [{"class": "Button", "fields":
+                       {"onClick": [{"target": "/A", "component": "Button", "op": "press"}]}}]}]})",
+                   R"(/objects/0/components/0: a press of this button leads back to it (/A presses it))"},
+        LoaderCase{"PressCycleThroughAnotherButton",
+                   R"({"objects": [{"name": "A", "components": [{"class": "Button", "fields":
+                       {"onClick": [{"target": "/B", "component": "Button", "op": "press"}]}}]},
+                     {"name": "B", "components": [{"class": "Button", "fields":
+                       {"onClick": [{"target": "/A", "component": "Button", "op": "press"}]}}]}]})",
+                   R"(/objects/0/components/0: a press of this button leads back to it (/B presses it))"},
+        LoaderCase{"NumberBeyondDoubleRange", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+                   R"([json.exception.out_of_range.406] number overflow parsing '1e400' at byte 45)"},
+        LoaderCase{"PrefabNameWithNul", R"({"objects": [{"prefab": "label\u0000"}]})",
+                   R"(/objects/0/prefab: a prefab name must be non-empty and without NUL bytes)"},
+        LoaderCase{"PrefabOutsideItsFolder", R"({"objects": [{"prefab": "../scene"}]})",
+                   R"(/objects/0/prefab: prefab "../scene" must be a name inside the prefab folder)"},
+        LoaderCase{"AbsolutePrefab", R"({"objects": [{"prefab": "/tmp/x"}]})",
+                   R"(/objects/0/prefab: prefab "/tmp/x" must be a name inside the prefab folder)"},
+        LoaderCase{"IntegerBeyond32Bits",
+                   R"({"objects": [{"name": "A", "components": [{"class": "InputField", "fields": {"characterLimit": 4294967297}}]}]})",
+                   R"(/objects/0/components/0: field "characterLimit" of InputField: expects a 32-bit integer, got 4294967297)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Nesting far beyond any scene is refused while the file is read, in fields and prefabs alike,
+// so no recursive copy or walk of it runs; an overlong prefab name is only a missing prefab.
+TEST(SceneLoaderLimits, DeepNestingAndOverlongNamesAreSceneErrors) {
+    registerEngineComponents();
+    Log::setEcho(false);
+    const auto dir = std::filesystem::temp_directory_path() / "kestravel-loader-limits";
+    std::filesystem::create_directories(dir / "prefabs");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::ofstream(dir / "prefabs" / "deep.json") << R"({"name": "D", "components": [{"class": "Text", "fields": {"text": )"
+                                                  << deep << "}}]}";
+    const std::string longName(300, 'p');
+    const struct {
+        const char* name;
+        std::string scene;
+        std::string message;
+    } cases[] = {
+        {"field", R"({"objects": [{"name": "A", "components": [{"class": "Text", "fields": {"text": )" + deep + "}}]}]}",
+         "JSON nested deeper than 600 levels"},
+        {"prefab", R"({"objects": [{"prefab": "deep"}]})", "JSON nested deeper than 600 levels"},
+        {"long prefab name", R"({"objects": [{"prefab": ")" + longName + R"("}]})", "no prefab \"" + longName + "\""},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir / "scene.json";
+        std::ofstream(file) << c.scene;
+        World world;
+        try {
+            world.loadSceneFile(file);
+            ADD_FAILURE() << c.name << ": the load should fail";
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
 
 }  // namespace
 

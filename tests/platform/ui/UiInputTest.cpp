@@ -75,6 +75,33 @@ TEST_F(UiInput, ButtonRunsItsBindingsOnlyWhileActiveAndInteractable) {
     }
 }
 
+// Bindings set at run time escape the scene check; a press that comes back to its button stops
+// there, once, with a warning, and every other binding still runs.
+TEST_F(UiInput, APressThatComesBackToItsButtonStopsWithAWarning) {
+    Button* other = world.createObject("other").addComponent<Button>();
+    other->onClick = {{&button->gameObject(), "Button", "press", nullptr}};
+    button->onClick.push_back({&other->gameObject(), "Button", "press", nullptr});
+    const size_t logged = Log::lines().size();
+    EXPECT_TRUE(button->press().pressed);
+    EXPECT_EQ(counter->presses, 1);
+    ASSERT_EQ(Log::lines().size(), logged + 1);
+    EXPECT_EQ(Log::lines().back(), "warning: button /panel/button: pressed again from its own press; stopped");
+    EXPECT_TRUE(button->press().pressed) << "the guard is released after the press";
+    EXPECT_EQ(counter->presses, 2);
+}
+
+TEST_F(UiInput, AnIntegerArgumentBeyond32BitsIsRefused) {
+    for (const nlohmann::json& arg : {nlohmann::json(2147483648LL), nlohmann::json(-2147483649LL),
+                                     nlohmann::json(18446744073709551615ULL)}) {
+        const auto error = callOperation(*counter, "level", arg);
+        ASSERT_TRUE(error) << arg;
+        EXPECT_EQ(*error, "Counter.level takes a 32-bit integer, got an integer");
+    }
+    EXPECT_EQ(counter->lastLevel, 0);
+    EXPECT_EQ(callOperation(*counter, "level", 2147483647), std::nullopt);
+    EXPECT_EQ(counter->lastLevel, 2147483647);
+}
+
 TEST_F(UiInput, ButtonCanShowOrHideAnObject) {
     GameObject& dialog = world.createObject("dialog");
     dialog.setActive(false);
