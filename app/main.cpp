@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
         const auto data = dataDirectory(o.dataDir);
         const auto logFile = LogFile::open(data / "kestravel.log");
         setBoardLink(findBoardLink(o.board, data));
-        wo.prefs = Prefs::openFile(data / "prefs.db");
+        // Progress only rises: a game started earlier on the same folder must not lower what a
+        // later one stored.
+        wo.prefs = Prefs::openFile(data / "prefs.db", {"levels", "Completedscore"});
         if (!o.headless) return runWindowed(std::move(wo), o);
         wo.platform = std::make_shared<HeadlessPlatform>();
         World world(std::move(wo));

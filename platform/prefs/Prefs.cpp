@@ -8,8 +8,8 @@ constexpr double kAutosaveSeconds = 1.0;
 
 std::unique_ptr<Prefs> Prefs::inMemory() { return std::unique_ptr<Prefs>(new Prefs(nullptr)); }
 
-std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dbFile) {
-    PrefsDatabase::Opened opened = PrefsDatabase::open(dbFile);
+std::unique_ptr<Prefs> Prefs::openFile(const std::filesystem::path& dbFile, std::set<std::string> raisedOnly) {
+    PrefsDatabase::Opened opened = PrefsDatabase::open(dbFile, std::move(raisedOnly));
     // Without a usable file the game still runs, on defaults, as the in-memory store.
     auto writer = opened.database ? std::make_unique<PrefsWriter>(std::move(opened.database)) : nullptr;
     std::unique_ptr<Prefs> prefs(new Prefs(std::move(writer)));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,9 +25,11 @@ class Prefs {
 public:
     // Nothing on disk: what tests and the headless driver use unless a data folder is given.
     static std::unique_ptr<Prefs> inMemory();
-    // Loads every stored value, then keeps the file up to date. A corrupt or unreadable file is
-    // renamed to "<file>.corrupt-<timestamp>" with one warning and the store starts empty.
-    static std::unique_ptr<Prefs> openFile(const std::filesystem::path& dbFile);
+    // Loads every stored value, then keeps the file up to date, writing only the keys this
+    // process changed. A corrupt file is renamed to "<file>.corrupt-<timestamp>" with one warning
+    // and the store starts empty; one that cannot be written is read and left alone.
+    // The integers of `raisedOnly` keys never go down in the file (see PrefsDatabase::open).
+    static std::unique_ptr<Prefs> openFile(const std::filesystem::path& dbFile, std::set<std::string> raisedOnly = {});
     ~Prefs();  // commits what is dirty, stops the writer
 
     Prefs(const Prefs&) = delete;

@@ -2,11 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/app/Log.h"
 
@@ -24,12 +27,22 @@ constexpr const char* kStoredSchema =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
+// For a key that only ever rises: another process may have stored a higher value meanwhile, and
+// that one stays. Checked inside the write's own transaction, so no other writer can come between.
+constexpr const char* kRaise =
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value "
+    "WHERE typeof(prefs.value) <> 'integer' OR prefs.value < excluded.value";
+constexpr auto kOpenRetryPause = std::chrono::milliseconds(20);
+
+std::string uriPath(const fs::path& file);
 
 // One try at using the file as it stands; closes whatever it opened unless released.
 struct Attempt {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* raise = nullptr;
     PrefTable values;
+    bool opened = false;  // run() succeeded
     int code = SQLITE_OK;
     std::string reason;
 
@@ -38,6 +51,7 @@ struct Attempt {
     Attempt& operator=(const Attempt&) = delete;
     ~Attempt() {
         sqlite3_finalize(upsert);
+        sqlite3_finalize(raise);
         sqlite3_close_v2(db);
     }
 
@@ -150,28 +164,76 @@ struct Attempt {
         // Full sync: a value flush() has returned for survives a power cut, not only a crash.
         if (!exec("PRAGMA synchronous=FULL") || !exec(kSchema)) return false;
         rc = sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kRaise, -1, &raise, nullptr);
         return rc == SQLITE_OK || fail(rc, "preparing writes");
     }
+
+    // The values of a file this process cannot write (a read-only folder), read without
+    // changing anything: no WAL switch, no table made. A WAL file needs its shared-memory file
+    // beside it, which such a folder may lack; then the file alone is read as it stands.
+    bool readOnly(const fs::path& file) {
+        if (readOnlyAs(file.c_str(), SQLITE_OPEN_READONLY)) return true;
+        sqlite3_close_v2(db);
+        db = nullptr;
+        values.clear();
+        return readOnlyAs("file:" + uriPath(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+
+    bool readOnlyAs(const std::string& name, int flags) {
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "open");
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        bool fresh = false;
+        if (!checkShape(fresh)) return false;
+        return fresh || load();
+    }
 };
+
+// A path as the path of a "file:" URI: everything but unreserved characters and '/' escaped.
+std::string uriPath(const fs::path& file) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool isBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+// Another game starting on the same folder holds locks for a moment, and some steps (the WAL
+// switch) fail at once instead of waiting: the whole open is tried again until the busy timeout.
+std::unique_ptr<Attempt> runWhileBusy(const fs::path& file) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        auto attempt = std::make_unique<Attempt>();
+        attempt->opened = attempt->run(file);
+        if (attempt->opened || !isBusy(attempt->code) || std::chrono::steady_clock::now() >= deadline)
+            return attempt;
+        attempt.reset();
+        std::this_thread::sleep_for(kOpenRetryPause);
+    }
+}
 
 bool pathExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Failures that say nothing against the file itself: moving it aside would hide good values.
-bool isPassingFailure(int code, const fs::path& file) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return !pathExists(file);
-    }
+// Only a file SQLite finds corrupt or not a database (or something else where the file should
+// be) is moved aside. Every other failure (busy, a full disk, an I/O error, no write access)
+// says nothing against the file: moving it aside would hide good values.
+bool isBadFile(int code, const fs::path& file) {
+    if (!pathExists(file)) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return true;
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
 std::string timestamp() {
@@ -212,18 +274,24 @@ std::optional<fs::path> moveAside(const fs::path& file, std::string& error) {
 }
 }  // namespace
 
-PrefsDatabase::Opened PrefsDatabase::open(const fs::path& file) {
+PrefsDatabase::Opened PrefsDatabase::open(const fs::path& file, std::set<std::string> raisedOnly) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    auto first = std::make_unique<Attempt>();
-    if (!first->run(file)) {
+    std::unique_ptr<Attempt> first = runWhileBusy(file);
+    if (!first->opened) {
         std::string reason = first->reason;
         int code = first->code;
         first.reset();  // closed before the file is renamed
-        if (isPassingFailure(code, file)) {
+        if (!isBadFile(code, file)) {
+            Attempt reading;
+            if (pathExists(file) && reading.readOnly(file)) {
+                Log::warn("stored preferences: cannot write " + file.string() + " (" + reason +
+                          "); using its values, and nothing is kept this run");
+                return {nullptr, std::move(reading.values)};
+            }
             Log::warn("stored preferences: cannot open " + file.string() + " (" + reason +
-                      "); starting with defaults, and nothing is kept this run");
+                      "); starting with defaults, and nothing is kept this run; the file is left as it is");
             return {};
         }
         std::string moveError;
@@ -236,8 +304,8 @@ PrefsDatabase::Opened PrefsDatabase::open(const fs::path& file) {
         }
         Log::warn("stored preferences: " + file.string() + " is unusable (" + reason + "); moved it to " +
                   movedTo->string() + " and starting with defaults");
-        first = std::make_unique<Attempt>();
-        if (!first->run(file)) {
+        first = runWhileBusy(file);
+        if (!first->opened) {
             Log::warn("stored preferences: cannot create " + file.string() + " (" + first->reason +
                       "); nothing is kept this run");
             return {};
@@ -246,17 +314,20 @@ PrefsDatabase::Opened PrefsDatabase::open(const fs::path& file) {
     Attempt& attempt = *first;
     Opened opened;
     opened.values = std::move(attempt.values);
-    opened.database.reset(new PrefsDatabase(file, attempt.db, attempt.upsert));
+    opened.database.reset(new PrefsDatabase(file, attempt.db, attempt.upsert, attempt.raise, std::move(raisedOnly)));
     attempt.db = nullptr;
     attempt.upsert = nullptr;
+    attempt.raise = nullptr;
     return opened;
 }
 
-PrefsDatabase::PrefsDatabase(fs::path file, sqlite3* db, sqlite3_stmt* upsert)
-    : file_(std::move(file)), db_(db), upsert_(upsert) {}
+PrefsDatabase::PrefsDatabase(fs::path file, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* raise,
+                             std::set<std::string> raisedOnly)
+    : file_(std::move(file)), db_(db), upsert_(upsert), raise_(raise), raisedOnly_(std::move(raisedOnly)) {}
 
 PrefsDatabase::~PrefsDatabase() {
     sqlite3_finalize(upsert_);
+    sqlite3_finalize(raise_);
     sqlite3_close_v2(db_);
 }
 
@@ -270,16 +341,18 @@ bool PrefsDatabase::commit(const PrefTable& batch) {
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("begin", sqlite3_errmsg(db_));
     for (const auto& [key, value] : batch) {
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (value.type == PrefValue::Type::Int)
-            sqlite3_bind_int(upsert_, 2, value.intValue);
+        const bool isInt = value.type == PrefValue::Type::Int;
+        sqlite3_stmt* write = isInt && raisedOnly_.count(key) ? raise_ : upsert_;
+        sqlite3_bind_text(write, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (isInt)
+            sqlite3_bind_int(write, 2, value.intValue);
         else
-            sqlite3_bind_text(upsert_, 2, value.stringValue.data(), static_cast<int>(value.stringValue.size()),
+            sqlite3_bind_text(write, 2, value.stringValue.data(), static_cast<int>(value.stringValue.size()),
                               SQLITE_STATIC);
-        bool written = sqlite3_step(upsert_) == SQLITE_DONE;
+        bool written = sqlite3_step(write) == SQLITE_DONE;
         std::string message = written ? "" : sqlite3_errmsg(db_);
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
+        sqlite3_reset(write);
+        sqlite3_clear_bindings(write);
         if (!written) return fail("write \"" + key + "\"", message);
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit", sqlite3_errmsg(db_));

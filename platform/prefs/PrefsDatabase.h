@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -21,10 +22,14 @@ public:
         PrefTable values;
     };
 
-    // A corrupt or unreadable file is renamed to "<file>.corrupt-<timestamp>" (its WAL and
-    // shared-memory files alongside) with one warning, and a fresh file takes its place. A file
-    // that is only busy or read-only right now is left alone: the store then keeps nothing.
-    static Opened open(const std::filesystem::path& file);
+    // A file SQLite finds corrupt or not a database is renamed to "<file>.corrupt-<timestamp>"
+    // (its WAL and shared-memory files alongside) with one warning, and a fresh file takes its
+    // place. A file that is busy is tried again until the busy timeout. Any other failure (a
+    // full disk, an I/O error, a read-only folder) leaves the file alone: its values are read
+    // if they can be, and the store keeps nothing this run.
+    // An integer of a key in `raisedOnly` never goes down in the file: a lower write (another
+    // process on the same file raised it meanwhile) leaves the higher value there.
+    static Opened open(const std::filesystem::path& file, std::set<std::string> raisedOnly = {});
     ~PrefsDatabase();
 
     PrefsDatabase(const PrefsDatabase&) = delete;
@@ -36,10 +41,13 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    PrefsDatabase(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert);
+    PrefsDatabase(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* raise,
+                  std::set<std::string> raisedOnly);
 
     std::filesystem::path file_;
     sqlite3* db_;
     sqlite3_stmt* upsert_;
+    sqlite3_stmt* raise_;
+    std::set<std::string> raisedOnly_;
     std::string lastError_;
 };
