@@ -239,7 +239,9 @@ private:
 
     void applyOverrides(GameObject& o, const Json& set, const fs::path& file, const std::string& pointer) {
         if (!set.is_object()) throw SceneError(where(file, pointer) + ": expects an object");
-        for (const auto& [className, fields] : set.items()) {
+        for (const auto& item : set.items()) {
+            const std::string& className = item.key();
+            const Json& fields = item.value();
             const std::string at = pointer + "/" + escape(className);
             auto found = std::find_if(pending_.begin(), pending_.end(), [&](const PendingComponent& p) {
                 return &p.component->gameObject() == &o && p.component->className() == className;
