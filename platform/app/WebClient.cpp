@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -28,6 +29,7 @@ struct Result {
 // Worker-thread state of one transfer; the easy handle points into it, so it must not move.
 struct Transfer {
     uint64_t id = 0;
+    std::string host;
     std::string secret;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -85,6 +87,26 @@ std::string describe(const WebRequest& request) {
     return oneLine("web " + request.method + " " + hideUserinfo(redactUrl(request.url, request.secret)));
 }
 
+// "scheme://host:port": requests with the same one share the connections to that server.
+std::string hostOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string host;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* name = nullptr;
+        char* port = nullptr;
+        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(parsed, CURLUPART_HOST, &name, 0);
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+        host = std::string(scheme ? scheme : "") + "://" + (name ? name : "") + ":" + (port ? port : "");
+        curl_free(scheme);
+        curl_free(name);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return host;
+}
+
 long timeoutMilliseconds(double seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) seconds = WebClient::kDefaultTimeoutSeconds;
     // curl reads 0 as "no timeout", so the shortest timeout is one millisecond.
@@ -99,10 +121,16 @@ struct WebClient::Worker {
     bool stopping = false;
 
     CURLM* multi = nullptr;
-    std::map<CURL*, std::unique_ptr<Transfer>> transfers;  // worker thread only
+    // Worker thread only. A request waits here, not inside curl, until one of its host's
+    // connections is free, so that its timeout starts when its transfer does.
+    std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+    std::map<std::string, std::deque<Job>> waiting;
+    std::map<std::string, long> activeByHost;
+    size_t waitingCount = 0;
+    const size_t maxWaiting;
     std::thread thread;
 
-    Worker() {
+    explicit Worker(size_t maxWaitingRequests) : maxWaiting(maxWaitingRequests) {
         static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         if (curlReady) multi = curl_multi_init();
         // As browsers do: more requests to one host wait for a free connection instead of
@@ -152,10 +180,11 @@ struct WebClient::Worker {
                 if (stopping) break;
                 incoming.swap(jobs);
             }
-            for (Job& job : incoming) start(job);
+            for (Job& job : incoming) accept(std::move(job));
             int running = 0;
             curl_multi_perform(multi, &running);
             collectFinished();
+            curl_multi_perform(multi, &running);  // starts what a finished transfer made room for
             // Returns early for curl's own timers and for curl_multi_wakeup from the main thread.
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
@@ -163,9 +192,34 @@ struct WebClient::Worker {
         transfers.clear();
     }
 
-    void start(Job& job) {
+    void accept(Job job) {
+        std::string host = hostOf(job.request.url);
+        if (activeByHost[host] < kMaxConnectionsPerHost) {
+            start(job, host);
+        } else if (waitingCount >= maxWaiting) {
+            finish({job.id, false, 0, {},
+                    "too many requests waiting: " + std::to_string(waitingCount) + " already wait for a connection"});
+        } else {
+            waiting[host].push_back(std::move(job));
+            ++waitingCount;
+        }
+    }
+
+    void startWaiting(const std::string& host) {
+        auto queue = waiting.find(host);
+        while (queue != waiting.end() && !queue->second.empty() && activeByHost[host] < kMaxConnectionsPerHost) {
+            Job job = std::move(queue->second.front());
+            queue->second.pop_front();
+            --waitingCount;
+            start(job, host);
+        }
+        if (queue != waiting.end() && queue->second.empty()) waiting.erase(queue);
+    }
+
+    void start(Job& job, const std::string& host) {
         auto transfer = std::make_unique<Transfer>();
         transfer->id = job.id;
+        transfer->host = host;
         transfer->secret = job.request.secret;
         transfer->easy = curl_easy_init();
         if (!transfer->easy) {
@@ -179,6 +233,7 @@ struct WebClient::Worker {
             return;
         }
         transfers.emplace(easy, std::move(transfer));
+        ++activeByHost[host];
     }
 
     static void configure(Transfer& transfer, const WebRequest& request) {
@@ -222,6 +277,8 @@ struct WebClient::Worker {
             auto node = transfers.extract(easy);
             if (node.empty()) continue;
             Transfer& transfer = *node.mapped();
+            if (--activeByHost[transfer.host] == 0) activeByHost.erase(transfer.host);
+            startWaiting(transfer.host);
 
             Result result;
             result.id = transfer.id;
@@ -240,7 +297,7 @@ struct WebClient::Worker {
     }
 };
 
-WebClient::WebClient() : worker_(std::make_unique<Worker>()) {}
+WebClient::WebClient(size_t maxWaitingRequests) : worker_(std::make_unique<Worker>(maxWaitingRequests)) {}
 
 WebClient::~WebClient() {
     worker_.reset();

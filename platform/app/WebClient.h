@@ -41,8 +41,11 @@ public:
     static constexpr long kMaxRedirects = 5;
     static constexpr long kMaxConnectionsPerHost = 6;
     static constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+    // Requests beyond a host's connections wait their turn; their timeout starts with their
+    // transfer. Beyond this many waiting, a request fails at once with "too many requests waiting".
+    static constexpr size_t kMaxWaitingRequests = 4096;
 
-    WebClient();
+    explicit WebClient(size_t maxWaitingRequests = kMaxWaitingRequests);
     // Cancels what is still pending: those responses end done, not ok, error "cancelled",
     // and their callbacks do not run, since their owners are going away with the client.
     ~WebClient();

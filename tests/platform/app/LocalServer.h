@@ -1,6 +1,6 @@
 // A cpp-httplib server on 127.0.0.1 (an ephemeral port) with the routes the web client tests
 // talk to. "/slow" holds its reply until release() or the server's end, so tests can keep a
-// request in flight without slowing the suite down.
+// request in flight without slowing the suite down; "/pause" answers after kPauseMs.
 #pragma once
 #include <httplib.h>
 
@@ -15,6 +15,8 @@
 
 class LocalServer {
 public:
+    static constexpr int kPauseMs = 300;  // how long "/pause" takes to answer
+
     LocalServer() {
         server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         auto echo = [](const httplib::Request& req, httplib::Response& res) {
@@ -53,6 +55,10 @@ public:
             std::unique_lock lock(mutex_);
             released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
             res.set_content("late", "text/plain");
+        });
+        server_.Get("/pause", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+            res.set_content("paused", "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });

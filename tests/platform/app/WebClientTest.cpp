@@ -270,6 +270,37 @@ TEST_F(WebClientTest, TimesOutAgainstASlowHandler) {
     EXPECT_TRUE(logMentions("warning: web GET " + server.url("/slow") + " -> failed: "));
 }
 
+// Thirteen requests share six connections: the last ones wait two replies long for theirs, and
+// their timeout, shorter than that wait, starts only when their own transfer does.
+TEST_F(WebClientTest, ARequestWaitingForAConnectionDoesNotRunOutOfTime) {
+    WebClient client;
+    const double timeout = 1.6 * LocalServer::kPauseMs / 1000;
+    std::vector<std::shared_ptr<const WebResponse>> responses;
+    for (int i = 0; i < 2 * WebClient::kMaxConnectionsPerHost + 1; ++i)
+        responses.push_back(client.send(request(server.url("/pause"), timeout)));
+    ASSERT_TRUE(pumpUntil(client, [&] { return client.pending() == 0; }));
+    for (size_t i = 0; i < responses.size(); ++i) {
+        EXPECT_TRUE(responses[i]->ok) << "request " << i << ": " << responses[i]->error;
+        EXPECT_EQ(responses[i]->body, "paused");
+    }
+}
+
+TEST_F(WebClientTest, MoreWaitingRequestsThanTheBoundFailAtOnceWithTheirOwnError) {
+    constexpr size_t kWaiting = 2, kOver = 3;
+    WebClient client(kWaiting);
+    std::vector<std::shared_ptr<const WebResponse>> responses;
+    for (size_t i = 0; i < WebClient::kMaxConnectionsPerHost + kWaiting + kOver; ++i)
+        responses.push_back(client.send(request(server.url("/pause"))));
+    ASSERT_TRUE(pumpUntil(client, [&] { return client.pending() == 0; }));
+    size_t ok = 0, overflow = 0;
+    for (const auto& r : responses) {
+        ok += r->ok;
+        overflow += contains(r->error, "too many requests waiting");
+    }
+    EXPECT_EQ(ok, WebClient::kMaxConnectionsPerHost + kWaiting);
+    EXPECT_EQ(overflow, kOver);
+}
+
 TEST_F(WebClientTest, ConnectionRefusedIsNotOk) {
     RefusingPort refusing;
     WebClient client;
