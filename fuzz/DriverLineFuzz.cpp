@@ -9,6 +9,7 @@
 #include "app/GameComponents.h"
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 namespace {
 constexpr int kMaxLinesPerInput = 8;  // keeps one input's run short enough to explore widely
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WorldOptions options;
     options.scenesDir = KESTRAVEL_SOURCE_DIR "/scenes";
+    options.platform = std::make_shared<HeadlessPlatform>();
     World world(std::move(options));
     world.loadScene(0);
     Driver driver(world);

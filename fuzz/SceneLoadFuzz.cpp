@@ -7,6 +7,7 @@
 #include "app/GameComponents.h"
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/scene/SceneLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path scenes = KESTRAVEL_SOURCE_DIR "/scenes";
     const std::filesystem::path file = scenes / "fuzzed.json";
-    World world;
+    WorldOptions options;
+    options.platform = std::make_shared<HeadlessPlatform>();
+    World world(std::move(options));
     try {
         const nlohmann::json document =
             SceneLoader::parseText(std::string_view(reinterpret_cast<const char*>(data), size), file);
