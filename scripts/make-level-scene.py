@@ -306,21 +306,27 @@ def scene():
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}},
             {"class": "MeshRenderer", "enabled": False}]},
-        # The car starts inside this volume, so the mode-change button shows from the start.
-        {"name": "ModeTrigger", "position": [0, 2, 0], "components": [
-            {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
-            {"class": "TriggerEnter", "fields": {"ChangeButton": "/Canvas/ChangeButton"}}]},
-        # The on-foot shooter rides along, so that getting out puts it beside the car wherever it stands.
-        {"name": "Car", "tag": "Player", "position": [0, 0.76, 0], "components": [
+        # The mode-change volume rides with the car, so the button shows wherever it stands: behind
+        # the wheel the driver's seat is inside it, on foot the shooter is while near the car. The
+        # shooter gets out at the driver's door, on the car's left.
+        {"name": "Car", "position": [0, 0.76, 0], "components": [
             {"class": "Rigidbody", "fields": {"mass": 1200}},
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
-            {"class": "Car"},
+            {"class": "Car", "fields": {"driver": "/Car/Driver"}},
             {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
             {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}}],
-         "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
-                       "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}},
-                                      {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
-                                      {"class": "Scope"}]}]},
+         "children": [
+             {"name": "ModeTrigger", "position": [0, 1.24, 0], "components": [
+                 {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
+                 {"class": "TriggerEnter", "fields": {"ChangeButton": "/Canvas/ChangeButton"}}]},
+             {"name": "Driver", "tag": "Player", "position": [-0.45, 0.2, 0.2], "components": [
+                 {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 0.8, 0.5]}}]},
+             {"name": "GunPlayer", "tag": "Player", "active": False, "position": [-1.6, 0.84, 0.2],
+              "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}},
+                             {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
+                             {"class": "Scope"},
+                             {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 1.6, 0.5],
+                                                                 "center": [0, -0.8, 0]}}]}]},
         {"name": "Landscapes", "children": [
             {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
                 {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -34,6 +35,7 @@ float Car::nextSpeed(float dt) {
 
 void Car::fixedUpdate() {
     Rigidbody* body = getComponent<Rigidbody>();
+    if (driver) driver->setActive(body && !body->isKinematic);
     if (!body || body->isKinematic) {  // a parked (kinematic) car stays where it stands
         speed = 0;
         return;
@@ -68,7 +70,7 @@ void Car::describe(ClassInfo<Car>& c) {
     c.field("throttle", &Car::throttle).field("steering", &Car::steering).field("maxSpeed", &Car::maxSpeed);
     c.field("turnRate", &Car::turnRate).field("acceleration", &Car::acceleration).field("braking", &Car::braking);
     c.field("rolling", &Car::rolling).field("reverseSpeed", &Car::reverseSpeed).field("steeringEase", &Car::steeringEase);
-    c.field("speed", &Car::speed).field("wheel", &Car::wheel);
+    c.field("speed", &Car::speed).field("wheel", &Car::wheel).field("driver", &Car::driver);
     c.op("gasDown", &Car::gasDown).op("brakeDown", &Car::brakeDown).op("pedalUp", &Car::pedalUp);
     c.op("steerLeft", &Car::steerLeft).op("steerRight", &Car::steerRight).op("steerCentre", &Car::steerCentre);
 }

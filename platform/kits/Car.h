@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
+#include "platform/core/Registry.h"
 
 // It drives like a car, not a cursor: the gas pulls hard from rest and less as the speed
 // builds (as gears do), the brake slows it to a stop before it reverses, a released pedal
@@ -22,6 +23,9 @@ public:
 
     float speed = 0;     // along the car's forward, negative backwards
     float wheel = 0;     // where the steering stands now, easing towards `steering`
+    // The driver's seat: kept active while the car can drive and put away while it is parked
+    // (kinematic), so that whatever looks for the driver finds one only behind the wheel.
+    Ref<GameObject> driver;
 
     void fixedUpdate() override;
     // The arrow keys work the pedals and the steering while the car can drive (not kinematic).

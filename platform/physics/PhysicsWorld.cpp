@@ -364,13 +364,15 @@ void PhysicsWorld::collectTriggerEvents() {
         Overlaps& now = overlapsNow_;
         now.clear();
         if (trigger.enabled) overlapsOf(trigger, now);
-        for (const auto& [other, data] : now)
-            events_.push_back({id, other, TriggerEvent::Stay, data});
+        // Leaves come first: when one body takes another's place in the same step, what stays is
+        // what the receiver is left with.
         auto byId = [](const std::pair<BodyId, uint64_t>& entry, BodyId id) { return entry.first < id; };
         for (const auto& [other, data] : trigger.overlaps) {
             auto it = std::lower_bound(now.begin(), now.end(), other, byId);
             if (it == now.end() || it->first != other) events_.push_back({id, other, TriggerEvent::Leave, data});
         }
+        for (const auto& [other, data] : now)
+            events_.push_back({id, other, TriggerEvent::Stay, data});
         trigger.overlaps.swap(now);  // both keep their storage for the next step
     }
 }

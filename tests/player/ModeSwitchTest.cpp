@@ -76,7 +76,6 @@ TEST_F(ModeSwitch, GettingOutAfterADrivePutsTheShooterBesideTheCar) {
     ASSERT_TRUE(press("/PedalCanvas/Release").pressed);
     const glm::vec3 car = carPosition();
     ASSERT_GT(glm::length(car), 5.0f);
-    game.object("/Canvas/ChangeButton").setActive(true);  // out of the start's trigger by now
     ASSERT_TRUE(press(kChangeButton).pressed);
     EXPECT_LT(glm::distance(game.object("/Car/GunPlayer").transform().position(), car), 4.0f);
 }
@@ -159,7 +158,7 @@ TEST_F(ModeSwitch, ScopeSwitchButtonInTheSceneCallsTheSwitch) {
     EXPECT_FALSE(active("/VehicleCanvas"));
 }
 
-// The car starts inside the trigger volume: every physics step (one per 0.02 s, so within two
+// Behind the wheel the driver's seat stays inside the volume: every physics step (one per 0.02 s, so within two
 // frames) shows the button again.
 TEST_F(ModeSwitch, ButtonComesBackWhileThePlayerStaysInside) {
     for (int i = 0; i < 5; ++i) {
@@ -169,24 +168,61 @@ TEST_F(ModeSwitch, ButtonComesBackWhileThePlayerStaysInside) {
     }
 }
 
+// The volume rides with the car, so on foot it is the shooter that leaves it and comes back.
 TEST_F(ModeSwitch, PlayerLeavingTheVolumeHidesTheButtonAndComingBackShowsIt) {
-    ASSERT_TRUE(press(kChangeButton).pressed);  // a parked car can be moved by hand
-    GameObject& car = game.object("/Car");
-    const glm::vec3 parked = car.transform().position();
-    car.transform().setPosition(parked + glm::vec3(40, 0, 0));
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    Transform& shooter = game.object("/Car/GunPlayer").transform();
+    const glm::vec3 door = shooter.position();
+    shooter.setPosition(door + glm::vec3(40, 0, 0));
     game.step(2);
     EXPECT_FALSE(active(kChangeButton));
     game.step(30);
     EXPECT_FALSE(active(kChangeButton));
-    car.transform().setPosition(parked);
+    shooter.setPosition(door);
     game.step(2);
     EXPECT_TRUE(active(kChangeButton));
 }
 
-TEST_F(ModeSwitch, DrivingOutOfTheVolumeHidesTheButton) {
-    game.component<Car>("/Car").gasDown();
-    ASSERT_GT(stepUntil([&] { return !active(kChangeButton); }, 120), 0);
-    EXPECT_GT(glm::length(carPosition()), 7.0f);
+TEST_F(ModeSwitch, WalkingAwayFromTheCarHidesTheButton) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    Transform& shooter = game.object("/Car/GunPlayer").transform();
+    ASSERT_GT(stepUntil([&] {
+        shooter.setPosition(shooter.position() + glm::vec3(-0.1f, 0, 0));
+        return !active(kChangeButton);
+    }, 120), 0);
+    EXPECT_GT(glm::distance(shooter.position(), carPosition()), 7.0f);
+}
+
+// Wherever the car has driven to, the button shows beside it: the player gets out at the
+// driver's door, on the ground, and back in.
+TEST_F(ModeSwitch, GettingOutAndBackInAtThreePlacesAlongADrive) {
+    Car& car = game.component<Car>("/Car");
+    for (int stop = 1; stop <= 3; ++stop) {
+        car.gasDown();
+        game.step(40);
+        car.steerRight();
+        game.step(20);
+        car.steerCentre();
+        car.brakeDown();
+        game.step(60);
+        car.pedalUp();
+        ASSERT_GT(glm::length(carPosition()), 20.0f * stop) << "stop " << stop;
+        ASSERT_TRUE(active(kChangeButton)) << "stop " << stop;
+        ASSERT_TRUE(press(kChangeButton).pressed) << "stop " << stop;
+        expectOnFoot();
+        const Transform& carPose = game.object("/Car").transform();
+        const glm::vec3 shooter = game.object("/Car/GunPlayer").transform().position();
+        const glm::vec3 atDoor = glm::inverse(carPose.rotation()) * (shooter - carPose.position());
+        EXPECT_LT(atDoor.x, -1.0f) << "on the driver's side, stop " << stop;
+        EXPECT_LT(glm::length(atDoor), 2.0f) << "stop " << stop;
+        EXPECT_NEAR(shooter.y, 1.6f, 0.05f) << "eyes at standing height over the ground, stop " << stop;
+        game.step(10);
+        ASSERT_TRUE(active(kChangeButton)) << "stop " << stop;
+        ASSERT_TRUE(press(kChangeButton).pressed) << "stop " << stop;
+        expectInCar();
+        game.step(10);
+        EXPECT_TRUE(active(kChangeButton)) << "stop " << stop;
+    }
 }
 
 struct TagCase {
@@ -196,10 +232,10 @@ struct TagCase {
 
 class TriggerTag : public ModeSwitch, public ::testing::WithParamInterface<TagCase> {};
 
-// With the car parked outside, a box of the given tag enters the volume, stays and leaves.
+// With the shooter walked away from the parked car, a box of the given tag enters the volume, stays and leaves.
 TEST_P(TriggerTag, OnlyTheExactPlayerTagShowsAndHidesTheButton) {
     ASSERT_TRUE(press(kChangeButton).pressed);
-    game.object("/Car").transform().setPosition({60, 0.76f, 0});
+    game.object("/Car/GunPlayer").transform().setPosition({60, 1.6f, 0});
     game.step(2);
     ASSERT_FALSE(active(kChangeButton));
     GameObject& visitor = game.world.createObject("Visitor");

@@ -65,6 +65,19 @@ TEST_F(PhysicsTrigger, ReportsEveryOverlappingBodyAndOnlyThose) {
     EXPECT_THAT(world.triggerEvents(), ElementsAre(stay(zone, a), stay(zone, b)));
 }
 
+// One body leaving as another arrives in the same step: the leave comes first, so a receiver that
+// shows something on stay and hides it on leave ends the step showing it.
+TEST_F(PhysicsTrigger, AnArrivalInTheStepOfALeaveComesAfterIt) {
+    BodyId zone = world.add(triggerBox({0, 0, 0}, glm::vec3(2.0f)));
+    BodyId seat = world.add(staticBox({0, 0, 0}));
+    BodyId walker = world.add(staticBox({10, 0, 0}));
+    world.step(kStep);
+    world.setPose(seat, {10, 5, 0}, kIdentity);
+    world.setPose(walker, {1, 0, 0}, kIdentity);
+    world.step(kStep);
+    EXPECT_THAT(world.triggerEvents(), ElementsAre(leave(zone, seat), stay(zone, walker)));
+}
+
 struct Departure {
     std::string name;
     std::function<void(PhysicsWorld&, BodyId)> apply;
