@@ -324,7 +324,7 @@ def scene():
              {"name": "GunPlayer", "tag": "Player", "active": False, "position": [-1.6, 0.84, 0.2],
               "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}},
                              {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
-                             {"class": "Scope"},
+                             {"class": "Scope"}, {"class": "Walker"},
                              {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 1.6, 0.5],
                                                                  "center": [0, -0.8, 0]}}]}]},
         {"name": "Landscapes", "children": [

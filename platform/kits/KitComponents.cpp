@@ -5,6 +5,7 @@
 #include "platform/kits/Scope.h"
 #include "platform/kits/Speedometer.h"
 #include "platform/kits/ShootingKit.h"
+#include "platform/kits/Walker.h"
 
 void registerKitComponents() {
     Registry& r = Registry::instance();
@@ -13,4 +14,5 @@ void registerKitComponents() {
     r.add<Scope>("Scope");
     r.add<Car>("Car");
     r.add<Speedometer>("Speedometer");
+    r.add<Walker>("Walker");
 }

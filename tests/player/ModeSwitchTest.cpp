@@ -186,10 +186,8 @@ TEST_F(ModeSwitch, PlayerLeavingTheVolumeHidesTheButtonAndComingBackShowsIt) {
 TEST_F(ModeSwitch, WalkingAwayFromTheCarHidesTheButton) {
     ASSERT_TRUE(press(kChangeButton).pressed);
     Transform& shooter = game.object("/Car/GunPlayer").transform();
-    ASSERT_GT(stepUntil([&] {
-        shooter.setPosition(shooter.position() + glm::vec3(-0.1f, 0, 0));
-        return !active(kChangeButton);
-    }, 120), 0);
+    game.world.service<Input>().queueKey("A", Input::Action::Down);  // away from the driver's door
+    ASSERT_GT(stepUntil([&] { return !active(kChangeButton); }, 600), 0);
     EXPECT_GT(glm::distance(shooter.position(), carPosition()), 7.0f);
 }
 
