@@ -1,5 +1,7 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/anim/Animation.h"
+
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 
@@ -62,5 +64,7 @@ void Animator::describe(ClassInfo<Animator>& c) {
 }
 
 void registerAnimComponents() {
-    if (!Registry::instance().find("Animator")) Registry::instance().add<Animator>("Animator");
+    if (Registry::instance().find("Animator")) return;
+    Registry::instance().add<Animator>("Animator");
+    Registry::instance().add<Animation>("Animation");
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/core/System.h"
@@ -20,6 +21,9 @@ public:
     void fixedStep() override;
     // Every enabled solid collider along the segment, in the order Bullet reports them.
     std::vector<BoxCollider*> rayCastAll(glm::vec3 from, glm::vec3 to);
+    // The nearest enabled solid body (box, character body or terrain) the ray meets within
+    // maxDistance, with the engine's default filter (triggers are passed through).
+    std::optional<PhysicsHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance);
     void addAfterStep(std::function<void()> hook) { afterStep_.push_back(std::move(hook)); }
 
     PhysicsWorld& bullet() { return physics_; }
@@ -32,6 +36,7 @@ public:
     void colliderDisabled(BoxCollider& collider);
     void rigidbodyChanged(GameObject& object);  // added or removed: bodies are made again
     void kinematicChanged(GameObject& object, bool kinematic);
+    void constraintsChanged(GameObject& object);
 
 private:
     void syncPoses();

@@ -12,9 +12,39 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vector_relational.hpp>
+#include <optional>
 
 using BodyId = int;  // never reused within one PhysicsWorld
+
+// Which axes of a dynamic body physics may no longer move or turn (world axes).
+struct FreezeAxes {
+    glm::bvec3 position{false};
+    glm::bvec3 rotation{false};
+    static FreezeAxes all() { return {glm::bvec3(true), glm::bvec3(true)}; }
+    bool operator==(const FreezeAxes&) const = default;
+};
+
+// A height field: rows x columns samples of world height, laid over a rectangle whose corner
+// is `origin`, `spacing` apart (x along columns, z along rows). Samples are row by row.
+struct HeightFieldDesc {
+    int columns = 0;
+    int rows = 0;
+    std::vector<float> heights;
+    glm::vec3 origin{0.0f};
+    glm::vec2 spacing{1.0f};
+    uint64_t userData = 0;
+};
+
+// The nearest thing a ray or a sweep met.
+struct PhysicsHit {
+    BodyId body = 0;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    float fraction = 0;  // of the way from the start to the end
+};
 
 struct BodyDesc {
     glm::vec3 halfExtents{0.5f};
@@ -43,6 +73,10 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     BodyId add(const BodyDesc& desc);
+    // A static upright capsule (moved by setPose): a character body others' rays and sweeps meet.
+    BodyId addCapsule(float radius, float height, glm::vec3 centre, uint64_t userData = 0);
+    // Static ground; bad sizes are refused with a warning (returns 0).
+    BodyId addHeightField(HeightFieldDesc desc);
     void remove(BodyId id);
     bool contains(BodyId id) const;
     size_t bodyCount() const;
@@ -66,6 +100,9 @@ public:
     // Freezes position and rotation on every axis; the body still blocks others.
     void setFreezeAll(BodyId id, bool frozen);
     bool freezeAll(BodyId id) const;
+    // Per axis; a teleport by setPose still moves a frozen body.
+    void setFreeze(BodyId id, FreezeAxes axes);
+    FreezeAxes freeze(BodyId id) const;
 
     void setGravity(glm::vec3 gravity);  // starts at 9.81 m/s² down -y
     glm::vec3 gravity() const;
@@ -76,6 +113,13 @@ public:
     // Every enabled non-trigger body the segment crosses, in the order Bullet reports them
     // (not sorted by distance). The box the segment starts inside is not among them.
     std::vector<BodyId> rayCastAll(glm::vec3 from, glm::vec3 to) const;
+
+    // The nearest enabled non-trigger body on the segment; none that the segment starts inside.
+    std::optional<PhysicsHit> rayCast(glm::vec3 from, glm::vec3 to) const;
+    // The first body an upright capsule meets on its way from `from` to `to` (centres), other
+    // than `ignore`; contacts it is moving away from are not counted, so it can slide off them.
+    std::optional<PhysicsHit> sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
+                                           BodyId ignore) const;
 
     uint64_t userData(BodyId id) const;
 
@@ -90,6 +134,7 @@ private:
     struct Body;
 
     Body* find(BodyId id, const char* call) const;
+    BodyId insert(std::unique_ptr<Body> body);
     void attach(Body& body);
     void detach(Body& body);
     void applyMotion(Body& body);

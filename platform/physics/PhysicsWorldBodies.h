@@ -1,0 +1,33 @@
+// PhysicsWorld's private parts, shared by the files that implement it (bodies, shapes, queries).
+// Only those include this header: Bullet stays behind PhysicsWorld.h for everyone else.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+
+// Members are built in the order Bullet needs them and torn down in reverse.
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+struct PhysicsWorld::Body {
+    enum class Kind { Box, Capsule, HeightField };
+    Kind kind = Kind::Box;
+    BodyDesc desc;
+    bool enabled = true;
+    FreezeAxes freeze;
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<float> heights;  // a height field's samples, which Bullet reads in place
+    std::unique_ptr<btRigidBody> rigid;
+    std::map<BodyId, uint64_t> overlaps;  // triggers: what overlapped after the last step
+
+    bool moves() const { return desc.dynamic && !desc.kinematic; }
+};
