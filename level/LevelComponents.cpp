@@ -7,12 +7,14 @@
 #include "level/ScoreManagernew.h"
 #include "level/levelbaseobjects.h"
 #include "level/score.h"
+#include "level/terrainSwitch.h"
 #include "platform/core/Registry.h"
 
 void registerLevelComponents() {
     Registry& r = Registry::instance();
     if (r.find("GUIManager")) return;
     r.add<ACHI>("ACHI");
+    r.add<terrainSwitch>("terrainSwitch");
     r.add<GUIManager>("GUIManager");
     r.add<GameManager>("GameManager");
     r.add<LevelManager>("LevelManager");
