@@ -12,7 +12,8 @@ constexpr int kSlideIterations = 4;
 constexpr float kGroundProbe = 0.03f;  // how far below the capsule a contact still counts as standing
 constexpr float kTiny = 1e-5f;
 
-PhysicsWorld& physics(const Component& c) { return c.gameObject().world().service<PhysicsSystem>().bullet(); }
+PhysicsSystem& system(const Component& c) { return c.gameObject().world().service<PhysicsSystem>(); }
+PhysicsWorld& physics(const Component& c) { return system(c).bullet(); }
 }  // namespace
 
 glm::vec3 CharacterController::boundsCenter() const { return transform().position() + center; }
@@ -41,28 +42,26 @@ float CharacterController::sweep(glm::vec3& centre, glm::vec3 motion, PhysicsHit
     return gone;
 }
 
-// Walls take away the part of the motion that runs into them; walkable slopes redirect it
-// along their surface, so the body climbs them.
+// Across, everything met is a wall that takes away the part of the motion running into it:
+// the body gets onto steps and up slopes only by the lift before and the drop after (so a
+// rounded capsule cannot roll up an edge higher than its step).
 void CharacterController::slide(glm::vec3& centre, glm::vec3 motion) const {
-    const float walkable = std::cos(glm::radians(slopeLimit));
     for (int i = 0; i < kSlideIterations && glm::length(motion) > kTiny; ++i) {
         PhysicsHit hit;
         const float length = glm::length(motion);
         const float gone = sweep(centre, motion, &hit);
         if (gone >= length - kTiny) return;
         motion *= 1.0f - gone / length;
-        glm::vec3 n = hit.normal;
-        if (n.y < walkable) {
-            n.y = 0;
-            if (glm::length(n) < kTiny) return;
-            n = glm::normalize(n);
-        }
-        motion -= n * glm::dot(motion, n);
+        glm::vec3 wall(hit.normal.x, 0, hit.normal.z);
+        if (glm::length(wall) < kTiny) return;
+        wall = glm::normalize(wall);
+        motion -= wall * glm::dot(motion, wall);
     }
 }
 
 void CharacterController::Move(glm::vec3 displacement) {
     if (!body_ || !std::isfinite(glm::dot(displacement, displacement))) return;
+    system(*this).syncOncePerFrame();
     PhysicsWorld& world = physics(*this);
     glm::vec3 centre = boundsCenter();
     world.setPose(body_, centre, glm::quat(1, 0, 0, 0));  // the object may have been moved directly
@@ -81,6 +80,11 @@ void CharacterController::Move(glm::vec3 displacement) {
     const bool landed = dropped < drop + kGroundProbe - kTiny;
     if (!landed) centre.y += kGroundProbe;  // the probe is not part of the move
     grounded_ = landed && hit.normal.y > 0;
+    // Ground steeper than the slope limit is not stood on: the move across is taken back.
+    if (landed && hit.normal.y < std::cos(glm::radians(slopeLimit)) && glm::length(across) > kTiny) {
+        centre = boundsCenter();
+        grounded_ = hit.normal.y > 0;
+    }
 
     transform().setPosition(transform().position() + (centre - boundsCenter()));
     world.setPose(body_, centre, glm::quat(1, 0, 0, 0));

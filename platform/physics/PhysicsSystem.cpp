@@ -144,6 +144,12 @@ void PhysicsSystem::fixedStep() {
     for (size_t i = 0; i < afterStep_.size(); ++i) afterStep_[i]();  // a hook may add another
 }
 
+void PhysicsSystem::syncOncePerFrame() {
+    if (syncedFrame_ == world_.clock().frame) return;
+    syncedFrame_ = world_.clock().frame;
+    syncPoses();
+}
+
 std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) {
     if (!(maxDistance > 0) || glm::length(direction) < 1e-6f) return std::nullopt;
     syncPoses();

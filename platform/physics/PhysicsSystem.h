@@ -24,6 +24,9 @@ public:
     // The nearest enabled solid body (box, character body or terrain) the ray meets within
     // maxDistance, with the engine's default filter (triggers are passed through).
     std::optional<PhysicsHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance);
+    // Brings the bodies up to the objects once per frame, for queries that many make per frame
+    // (character bodies' moves): what moves later in the same frame is seen from the next one.
+    void syncOncePerFrame();
     void addAfterStep(std::function<void()> hook) { afterStep_.push_back(std::move(hook)); }
 
     PhysicsWorld& bullet() { return physics_; }
@@ -49,4 +52,5 @@ private:
     std::map<BodyId, Ref<BoxCollider>> colliders_;
     std::map<BodyId, Ref<BoxCollider>> departed_;
     std::vector<std::function<void()>> afterStep_;
+    int64_t syncedFrame_ = -1;
 };

@@ -216,3 +216,35 @@ TEST_F(PhysicsComponents, InactiveRifleDoesNotFire) {
 }
 
 }  // namespace
+
+// Constraint bits freeze single axes; moving a frozen body's object in code still moves it.
+TEST(RigidbodyConstraints, FreezeSingleAxesAndLetCodeMoveAFrozenBody) {
+    registerPhysicsComponents();
+    World world{[] {
+        WorldOptions o;
+        o.frameTime = 0.02;
+        return o;
+    }()};
+    auto make = [&](const std::string& name, glm::vec3 at, int constraints) -> GameObject& {
+        GameObject& o = world.createObject(name);
+        o.transform().localPosition = at;
+        o.addComponent<BoxCollider>();
+        o.addComponent<Rigidbody>()->setConstraints(constraints);
+        return o;
+    };
+    GameObject& free = make("Free", {0, 10, 0}, 0);
+    GameObject& heldUp = make("HeldUp", {5, 10, 0}, Rigidbody::kFreezePositionY);
+    GameObject& frozen = make("Frozen", {10, 10, 0}, Rigidbody::kFreezeAll);
+    world.stepFrames(25);
+    EXPECT_LT(free.transform().position().y, 9.0f) << "falls";
+    EXPECT_NEAR(heldUp.transform().position().y, 10.0f, 1e-4f) << "y frozen";
+    EXPECT_NEAR(frozen.transform().position().y, 10.0f, 1e-4f);
+
+    frozen.transform().localPosition += glm::vec3(0, 0, 0.3f);
+    world.step();
+    EXPECT_NEAR(frozen.transform().position().z, 0.3f, 1e-4f) << "the move is not undone by the step";
+    const FreezeAxes axes = world.service<PhysicsSystem>().bullet().freeze(frozen.getComponent<BoxCollider>()->body());
+    EXPECT_EQ(axes, FreezeAxes::all());
+    EXPECT_EQ(Rigidbody::freezeAxes(Rigidbody::kFreezeRotationX | Rigidbody::kFreezePositionZ),
+              (FreezeAxes{glm::bvec3(false, false, true), glm::bvec3(true, false, false)}));
+}
