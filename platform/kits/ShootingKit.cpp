@@ -15,9 +15,10 @@ ShootingKit::ShootingKit(World& world) : world_(world) {
 
 ShootingKit& ShootingKit::current() { return World::current().service<ShootingKit>(); }
 
-void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime) {
+void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime,
+                       HitMessage message) {
     if (glm::length(direction) < 1e-6f) return;
-    Bullet b{origin, glm::normalize(direction), speed, 0, range, world_.clock().time + lifetime};
+    Bullet b{origin, glm::normalize(direction), speed, 0, range, world_.clock().time + lifetime, std::move(message)};
     if (advance(b)) bullets_.push_back(b);
 }
 
@@ -48,11 +49,25 @@ bool ShootingKit::advance(Bullet& b) {
     });
     if (!hits.empty()) {
         impacts_.push_back({hits.front(), hits.front()->worldCenter()});
+        sendHitMessage(b, *hits.front());
         return false;
     }
     b.position = to;
     b.rangeLeft -= stretch;
     return b.rangeLeft > 0 && !world_.clock().reached(b.dieAt);
+}
+
+void ShootingKit::sendHitMessage(const Bullet& b, BoxCollider& hit) {
+    if (b.message.name.empty()) return;
+    if (!b.message.tag.empty() && !hit.gameObject().compareTag(b.message.tag)) return;
+    for (GameObject* o = &hit.gameObject(); o; o = o->parent()) {
+        std::vector<Ref<Component>> receivers;
+        for (const auto& c : o->components()) receivers.push_back(c.get());
+        for (const Ref<Component>& c : receivers) {
+            const OpInfo* op = c ? c->classInfo().op(b.message.name) : nullptr;
+            if (op && op->arg == ArgKind::None && c->isActiveAndEnabled()) callOperation(*c, op->name, nullptr);
+        }
+    }
 }
 
 // A shot hook may fire again: bullets fired during the pass join after the ones still flying.
@@ -69,7 +84,8 @@ glm::vec3 Rifle::muzzlePosition() const { return glm::vec3(transform().localToWo
 
 bool Rifle::fire(glm::vec3 direction) {
     if (!isActiveAndEnabled()) return false;
-    gameObject().world().service<ShootingKit>().fire(muzzlePosition(), direction, bulletSpeed, range, lifetime);
+    gameObject().world().service<ShootingKit>().fire(muzzlePosition(), direction, bulletSpeed, range, lifetime,
+                                                     {hitMessage, hitMessageTag});
     return true;
 }
 
@@ -90,5 +106,6 @@ void Rifle::update() {
 void Rifle::describe(ClassInfo<Rifle>& c) {
     c.field("bulletSpeed", &Rifle::bulletSpeed).field("range", &Rifle::range).field("lifetime", &Rifle::lifetime);
     c.field("muzzle", &Rifle::muzzle).field("aimSpeed", &Rifle::aimSpeed);
+    c.field("hitMessage", &Rifle::hitMessage).field("hitMessageTag", &Rifle::hitMessageTag);
     c.op("fire", &Rifle::fireForward);
 }

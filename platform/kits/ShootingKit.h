@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -27,6 +28,11 @@ public:
     float lifetime = 3.0f;        // or after this many scaled seconds
     glm::vec3 muzzle{0.0f, 0.0f, 0.5f};  // in the rifle's own space
     float aimSpeed = 60.0f;       // degrees per second while an arrow key is held
+    // Sent by name to the object a bullet stops at and the objects above it (every component
+    // with an operation of that name, no argument); only when the hit object has hitMessageTag,
+    // if one is set. Empty: no message.
+    std::string hitMessage;
+    std::string hitMessageTag;
 
     // The keyboard stands in for the phone's touch aiming: arrows turn and tilt, Space fires.
     void update() override;
@@ -54,7 +60,12 @@ public:
     // The game's hook on this world's shots; a later one replaces it.
     void setShotHook(ShotHook hook) { hook_ = std::move(hook); }
 
-    void fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime);
+    struct HitMessage {
+        std::string name;
+        std::string tag;
+    };
+    void fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime,
+              HitMessage message = {});
     // Fires the first active rifle, in scene order, along the ray from its muzzle to the target's
     // centre (its collider's, else its position). Nothing when no rifle is active.
     struct Shot {
@@ -74,7 +85,9 @@ private:
         float travelled;
         float rangeLeft;
         double dieAt;
+        HitMessage message;
     };
+    void sendHitMessage(const Bullet& bullet, BoxCollider& hit);
     // Casts the next stretch of the bullet's flight; false when the bullet is spent.
     bool advance(Bullet& bullet);
     void flyAll();

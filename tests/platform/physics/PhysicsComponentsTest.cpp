@@ -24,6 +24,13 @@ public:
     static void describe(ClassInfo<TriggerWatcher>&) {}
 };
 
+int g_hits = 0;
+class HitCounter : public Component {
+public:
+    void Struck() { ++g_hits; }
+    static void describe(ClassInfo<HitCounter>& c) { c.op("Struck", &HitCounter::Struck); }
+};
+
 class PhysicsComponents : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,6 +38,8 @@ protected:
         registerPhysicsComponents();
         registerKitComponents();
         if (!Registry::instance().find("TriggerWatcher")) Registry::instance().add<TriggerWatcher>("TriggerWatcher");
+        if (!Registry::instance().find("HitCounter")) Registry::instance().add<HitCounter>("HitCounter");
+        g_hits = 0;
         Log::setEcho(false);
         g_events.clear();
     }
@@ -206,6 +215,33 @@ TEST_F(PhysicsComponents, ArrowKeysDriveTheCarOnlyWhileItCanDrive) {
     world.service<Input>().queueKey("UpArrow", Input::Action::Down);
     world.step();
     EXPECT_EQ(drive->throttle, 0.0f) << "a parked car ignores the keys";
+}
+
+// The message goes to the nearest hit only (after the kit's own sorting), up through its parents,
+// and only when the hit object carries the bullet's message tag.
+TEST_F(PhysicsComponents, ABulletSendsItsHitMessageToTheStruckObjectAndThoseAboveIt) {
+    GameObject& herd = world.createObject("Herd");
+    herd.addComponent<HitCounter>();
+    BoxCollider& deer = box("Deer", {0, 0, 10});
+    deer.gameObject().setParent(&herd);
+    deer.gameObject().setTag("deer");
+    deer.gameObject().addComponent<HitCounter>();
+    box("Behind", {0, 0, 20}).gameObject().addComponent<HitCounter>();
+    auto* rifle = world.createObject("shooter").addComponent<Rifle>();
+    rifle->hitMessage = "Struck";
+    rifle->hitMessageTag = "deer";
+    rifle->fire({0, 0, 1});
+    world.stepFrames(5);
+    EXPECT_EQ(g_hits, 2) << "the deer and its herd, not the box behind";
+
+    deer.gameObject().setTag("Untagged");
+    rifle->fire({0, 0, 1});
+    world.stepFrames(5);
+    EXPECT_EQ(g_hits, 2) << "without the tag, no message";
+    rifle->hitMessageTag = "";
+    rifle->fire({0, 0, 1});
+    world.stepFrames(5);
+    EXPECT_EQ(g_hits, 4) << "no tag set: any struck object";
 }
 
 TEST_F(PhysicsComponents, InactiveRifleDoesNotFire) {
