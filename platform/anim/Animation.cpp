@@ -146,6 +146,10 @@ void Animation::Stop() {
     queue_.clear();
 }
 
+bool Animation::has(const std::string& name) const {
+    return std::any_of(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == name; });
+}
+
 bool Animation::IsPlaying(const std::string& name) const {
     auto it = states_.find(name);
     return it != states_.end() && it->second.playing;

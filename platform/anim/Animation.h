@@ -50,6 +50,7 @@ public:
     void PlayQueued(std::string name);
     void Stop();
     bool IsPlaying(const std::string& name) const;
+    bool has(const std::string& name) const;
     float weight(const std::string& name) const;
     float time(const std::string& name) const;
 

@@ -45,6 +45,13 @@ std::string Animator::currentState() const {
     return "";
 }
 
+void Animator::update() {
+    std::string state = currentState();
+    if (state == shownState_) return;
+    shownState_ = std::move(state);
+    if (auto* clips = getComponent<Animation>(); clips && clips->has(shownState_)) clips->CrossFade(shownState_, kStateFade);
+}
+
 void Animator::describe(ClassInfo<Animator>& c) {
     c.field("states", &Animator::states);
     c.property("parameters", &Animator::parameters,
