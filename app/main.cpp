@@ -18,6 +18,7 @@
 #include "platform/app/ExecutableDirectory.h"
 #include "platform/app/Log.h"
 #include "platform/app/LogFile.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         if (!o.headless) return runWindowed(std::move(wo), o);
         wo.platform = std::make_shared<HeadlessPlatform>();
         World world(std::move(wo));
+        if (o.seed) Random::InitState(*o.seed);
         world.loadScene(0);
         if (o.drive) {
             Log::setEcho(false);  // answers own stdout; the log is read with the "log" command
