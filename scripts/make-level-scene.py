@@ -99,9 +99,10 @@ LANDSCAPES = {
 JUNGLE_LEVELS = range(1, 8)  # as the level composition shows the jungle; snow from level 8
 
 
-def waves(seed, count=4):
+def waves(seed, low, high, count=4):
+    """Sine waves of random frequencies (radians per unit) and phases: smooth noise, repeatable by seed."""
     rng = random.Random(seed)
-    return [(rng.uniform(0.008, 0.03), rng.uniform(0.008, 0.03), rng.uniform(0, 2 * math.pi)) for _ in range(count)]
+    return [(rng.uniform(low, high), rng.uniform(low, high), rng.uniform(0, 2 * math.pi)) for _ in range(count)]
 
 
 def noise(terms, x, z):
@@ -116,7 +117,7 @@ def terrain_height(terms, x, z):
 
 def terrain(name):
     seed, colors = LANDSCAPES[name]
-    hills, patches = waves(seed), waves(seed + 1)
+    hills, patches = waves(seed, 0.008, 0.03), waves(seed + 1, 0.04, 0.1)
     half = TERRAIN_SIZE / 2
     heights = []
     for row in range(HEIGHT_RESOLUTION):
@@ -129,7 +130,7 @@ def terrain(name):
         for column in range(ALPHA_RESOLUTION):
             x = (column + 0.5) * TERRAIN_SIZE / ALPHA_RESOLUTION - half
             z = (row + 0.5) * TERRAIN_SIZE / ALPHA_RESOLUTION - half
-            patch = min(1.0, max(0.0, noise(patches, x, z) * 2.5))      # layer 1 in patches
+            patch = min(1.0, max(0.0, (noise(patches, x, z) - 0.1) * 4))  # layer 1 in patches
             high = min(1.0, max(0.0, terrain_height(hills, x, z) / HILL_HEIGHT * 1.6 - 0.4))  # layer 2 up high
             base = max(0.0, 1.0 - patch - high)
             total = base + patch + high

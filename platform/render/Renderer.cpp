@@ -11,6 +11,7 @@
 
 #include "platform/core/World.h"
 #include "platform/render/SceneView.h"
+#include "platform/render/TerrainMesh.h"
 
 namespace {
 
@@ -18,12 +19,15 @@ namespace {
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vColor;
 void main() {
+    vColor = aColor;
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
@@ -34,6 +38,7 @@ void main() {
 const char* kFragmentShader = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vColor;
 uniform vec3 uColor;
 uniform vec3 uEye;
 uniform vec3 uSky;
@@ -41,7 +46,7 @@ out vec4 fragColor;
 void main() {
     vec3 toLight = normalize(vec3(0.35, 0.85, -0.4));
     float diffuse = max(dot(normalize(vNormal), toLight), 0.0);
-    vec3 lit = uColor * (0.42 + 0.58 * diffuse);
+    vec3 lit = uColor * vColor * (0.42 + 0.58 * diffuse);
     // Distance haze, so that far boxes and the ground's edge fade into the sky.
     float haze = clamp((distance(vWorld, uEye) - 80.0) / 600.0, 0.0, 0.85);
     fragColor = vec4(mix(lit, uSky, haze), 1.0);
@@ -143,6 +148,7 @@ bool Renderer::build(std::string& error) {
     std::vector<unsigned short> indices;
     unitCube(vertices, indices);
     upload(cubeArray_, cubeBuffers_, vertices, indices);
+    terrains_ = std::make_unique<TerrainDrawer>();
     const float g = kGroundHalfSize;
     upload(groundArray_, groundBuffers_, {-g, 0, -g, 0, 1, 0, g, 0, -g, 0, 1, 0, g, 0, g, 0, 1, 0, -g, 0, g, 0, 1, 0}, {0, 1, 2, 0, 2, 3});
     return true;
@@ -210,6 +216,11 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glBindVertexArray(groundArray_);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     glDisable(GL_POLYGON_OFFSET_FILL);
+
+    // Vertex colours come from the terrains' meshes; everything else is white times its uColor.
+    glVertexAttrib3f(2, 1.0f, 1.0f, 1.0f);
+    terrains_->draw(world, uModel_, uNormalMatrix_, uColor_);
+    glVertexAttrib3f(2, 1.0f, 1.0f, 1.0f);
 
     glBindVertexArray(cubeArray_);
     for (const BoxDraw& box : sceneBoxes(world)) {

@@ -9,6 +9,7 @@
 
 #include "platform/render/Png.h"
 
+class TerrainDrawer;
 class World;
 
 class Renderer {
@@ -38,5 +39,6 @@ private:
     unsigned frameBuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool drawn_ = false;
+    std::unique_ptr<TerrainDrawer> terrains_;
     int uModel_ = -1, uViewProjection_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uEye_ = -1, uSky_ = -1;
 };
