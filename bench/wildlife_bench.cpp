@@ -23,6 +23,7 @@ WorldOptions levelOptions() {
 
 // One Q: the whole 512 x 512 x 4 map read, converted and written back.
 void WeightMapConversion(benchmark::State& state) {
+    Log::setEcho(false);  // each conversion writes its debug line
     TerrainData d;
     d.heightmapResolution = 2;
     d.heights.assign(4, 0.0f);

@@ -25,15 +25,13 @@ Alphamap TerrainData::GetAlphamaps(int x, int y, int width, int height) const {
 void TerrainData::SetAlphamaps(int x, int y, const Alphamap& map) {
     if (!consistent() || map.layers() != alphamapLayerCount) return;
     const int layers = alphamapLayerCount;
-    for (int i = 0; i < map.rows(); ++i) {
+    // The part of each row that falls on the map is copied in one run.
+    const int first = std::max(0, -x), last = std::min(map.columns(), alphamapWidth() - x);
+    for (int i = 0; i < map.rows() && first < last; ++i) {
         const int row = y + i;
         if (row < 0 || row >= alphamapHeight()) continue;
-        for (int j = 0; j < map.columns(); ++j) {
-            const int column = x + j;
-            if (column < 0 || column >= alphamapWidth()) continue;
-            const float* cell = &map.weights()[(size_t(i) * map.columns() + j) * layers];
-            std::copy(cell, cell + layers, &alphamaps[(size_t(row) * alphamapWidth() + column) * layers]);
-        }
+        const float* from = &map.weights()[(size_t(i) * map.columns() + first) * layers];
+        std::copy(from, from + size_t(last - first) * layers, &alphamaps[(size_t(row) * alphamapWidth() + x + first) * layers]);
     }
     touch();
 }
