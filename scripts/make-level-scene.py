@@ -197,9 +197,10 @@ def deer(name, centre, phase):
     return [obj] + patrol(name, centre, phase)
 
 
-def wanderer(name, position, color):
+def wanderer_prefab(color=(0.42, 0.32, 0.26)):
     """A wandering enemy: it falls onto the ground and roams on its character body."""
-    return {"name": name, "position": rounded(position), "components": [
+    color = list(color)
+    return {"name": "Wanderer", "components": [
         {"class": "CharacterController", "fields": {"center": [0, 1, 0], "radius": 0.6, "height": 2}},
         {"class": "Enemy", "fields": {"Speed": 3}},
         {"class": "Animation", "fields": {"clips": [
@@ -210,9 +211,10 @@ def wanderer(name, position, color):
         legs(1.0, 1.6, 0.8, [c * 0.7 for c in color])}
 
 
-def attacker(name, position, color):
+def attacker_prefab(color=(0.3, 0.3, 0.3)):
     """An attacking enemy: it wakes when the player comes within 35 units and attacks within 3."""
-    return {"name": name, "position": rounded(position), "components": [
+    color = list(color)
+    return {"name": "Attacker", "components": [
         {"class": "BoxCollider", "fields": {"size": [1.2, 1.4, 1.8], "center": [0, 0.7, 0]}},
         {"class": "Rigidbody", "fields": {"mass": 90, "constraints": 112}},
         {"class": "MeshRenderer", "fields": {"color": color}},
@@ -250,16 +252,18 @@ def scenery(level, middle, side):
     """Creatures that do not count towards the level: only "wolf"-tagged animals do."""
     out = []
     far = (middle[0] + side[0] * 55, 0, middle[2] + side[2] * 55)
-    color = [0.35, 0.22, 0.15] if level in JUNGLE_LEVELS else [0.75, 0.78, 0.82]
     if level in JUNGLE_LEVELS:
         out += deer("Deer", far, (level * 5) % 8 * math.pi / 4)
     else:
         out += flyer(level)
     for i, along in enumerate((-30, 30)):
-        out.append(wanderer(f"Wanderer{i + 1}", (middle[0] * 0.6 + side[0] * along, 6, middle[2] * 0.6 + side[2] * along),
-                            color))
+        at = (middle[0] * 0.6 + side[0] * along, 6, middle[2] * 0.6 + side[2] * along)
+        out.append({"prefab": "wanderer", "name": f"Wanderer{i + 1}", "position": rounded(at)})
     behind = (middle[0] * 1.35 - side[0] * 20, 1, middle[2] * 1.35 - side[2] * 20)
-    out.append(attacker("Attacker", behind, [0.3, 0.3, 0.3] if level in JUNGLE_LEVELS else [0.85, 0.85, 0.9]))
+    attacker = {"prefab": "attacker", "name": "Attacker", "position": rounded(behind)}
+    if level not in JUNGLE_LEVELS:
+        attacker["set"] = {"MeshRenderer": {"color": [0.85, 0.85, 0.9]}}
+    out.append(attacker)
     return out
 
 
@@ -484,6 +488,8 @@ PREFABS = {
     "rabbit": prefab("Rabbit", "rabbit", 3, [0.5, 0.5, 0.7], [0.85, 0.80, 0.70]),
     "rhino": prefab("Rhino", "rinos", 3, [1.6, 1.8, 3.2], [0.35, 0.35, 0.38]),
     "deer": deer_prefab(),
+    "wanderer": wanderer_prefab(),
+    "attacker": attacker_prefab(),
 }
 
 
