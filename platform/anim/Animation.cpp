@@ -125,7 +125,8 @@ void Animation::CrossFade(std::string name, float seconds) {
     if (!(seconds > 0)) return Play(name);
     if (!clip(name, "CrossFade")) return;
     for (auto& [other, s] : states_) {
-        if (other == name || !s.playing) continue;
+        if (other == name) continue;
+        if (!s.playing) s = ClipState{};  // an ended clip holding its last pose lets go
         s.target = 0;
         s.fadeRate = 1 / seconds;
     }

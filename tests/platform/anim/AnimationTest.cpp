@@ -84,6 +84,18 @@ TEST_F(AnimationPlayer, PlayQueuedStartsOnceThePlayingClipsEnd) {
     EXPECT_FALSE(anim->IsPlaying("Idle")) << "a looping clip never ends";
 }
 
+TEST_F(AnimationPlayer, AClipPlayedOnceHoldsItsLastPoseUntilAnotherTakesOver) {
+    anim->Play("Hit");
+    anim->sample(1);
+    EXPECT_FALSE(anim->IsPlaying("Hit"));
+    const glm::quat held = leg->transform().localRotation;
+    anim->sample(1);
+    EXPECT_EQ(leg->transform().localRotation, held) << "the end pose stays";
+    anim->CrossFade("Idle", 0.1f);
+    anim->sample(0.2f);
+    EXPECT_NEAR(glm::angle(leg->transform().localRotation), 0.0f, 1e-4f) << "Idle alone poses the leg";
+}
+
 TEST_F(AnimationPlayer, UnknownClipsAreReportedAndIgnored) {
     Log::clear();
     anim->Play("Run");
