@@ -2,25 +2,15 @@
 // casts through a scene of many colliders.
 #include <benchmark/benchmark.h>
 
-#include "app/GameComponents.h"
+#include "bench/GameBenchWorld.h"
 #include "level/GUIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
 #include "wildlife/Movementpoints.h"
 
 namespace {
-
-WorldOptions levelOptions() {
-    registerAllComponents();
-    Log::setEcho(false);
-    WorldOptions o;
-    o.platform = std::make_shared<HeadlessPlatform>();
-    o.scenesDir = KESTRAVEL_SOURCE_DIR "/scenes";
-    return o;
-}
 
 void LevelSceneFrame(benchmark::State& state) {
     World world(levelOptions());

@@ -2,7 +2,7 @@
 // enemies on the terrain, and one move of a character body over a height field.
 #include <benchmark/benchmark.h>
 
-#include "app/GameComponents.h"
+#include "bench/GameBenchWorld.h"
 #include "level/terrainSwitch.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/World.h"
@@ -12,14 +12,6 @@
 #include "wildlife/Enemy.h"
 
 namespace {
-
-WorldOptions levelOptions() {
-    registerAllComponents();
-    Log::setEcho(false);
-    WorldOptions o;
-    o.scenesDir = KESTRAVEL_SOURCE_DIR "/scenes";
-    return o;
-}
 
 // One Q: the whole 512 x 512 x 4 map read, converted and written back.
 void WeightMapConversion(benchmark::State& state) {
