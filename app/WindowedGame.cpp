@@ -12,6 +12,7 @@
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "platform/app/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/render/FrameLoop.h"
 #include "platform/render/RenderSystem.h"
@@ -109,6 +110,7 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
     {
         worldOptions.platform = platform;
         World world(std::move(worldOptions));
+        if (o.seed) world.service<Random>().reseed(*o.seed);
         world.loadScene(0);
         RenderSystem& render = world.service<RenderSystem>();
         status = o.drive ? drive(world, platform->window(), render) : play(world, platform->window(), render, o);

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         if (!o.headless) return runWindowed(std::move(wo), o);
         wo.platform = std::make_shared<HeadlessPlatform>();
         World world(std::move(wo));
-        if (o.seed) Random::InitState(*o.seed);
+        if (o.seed) world.service<Random>().reseed(*o.seed);
         world.loadScene(0);
         if (o.drive) {
             Log::setEcho(false);  // answers own stdout; the log is read with the "log" command

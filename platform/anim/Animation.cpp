@@ -260,17 +260,15 @@ void Animation::pose() {
 
 void Animation::describe(ClassInfo<Animation>& c) {
     c.field("clips", &Animation::clips);
-    c.fields.push_back({"playing",
-                        [](const Component& c) {
-                            const auto& a = static_cast<const Animation&>(c);
-                            nlohmann::json out = nlohmann::json::object();
-                            for (const auto& [name, s] : a.states_)
-                                if (s.playing) out[name] = {{"time", s.time}, {"weight", s.weight}};
-                            return out;
-                        },
-                        [](Component&, const nlohmann::json&, const PathResolver&) {
-                            throw FieldError("is read-only: Play, CrossFade and PlayQueued change it");
-                        }});
+    c.readOnly(
+        "playing",
+        [](const Animation& a) {
+            nlohmann::json out = nlohmann::json::object();
+            for (const auto& [name, s] : a.states_)
+                if (s.playing) out[name] = {{"time", s.time}, {"weight", s.weight}};
+            return out;
+        },
+        "is read-only: Play, CrossFade and PlayQueued change it");
     c.op("Play", &Animation::Play).op("CrossFade", &Animation::crossFadeByName).op("PlayQueued", &Animation::PlayQueued);
     c.op("Stop", &Animation::Stop);
     c.check([](const Animation& a) -> std::optional<std::string> {

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <random>
 
-class Random {
+#include "platform/core/System.h"
+
+class Random : public System {
 public:
     // A uniform integer in [min, maxExclusive); min itself when the range is empty.
     static int Range(int min, int maxExclusive);
     static void InitState(uint32_t seed);
     static uint32_t seed();
 
-    // The generator itself, a service of the world.
+    // The generator itself, a system of the world made by its platform.
     Random() { reseed(0); }
     int range(int min, int maxExclusive);
     void reseed(uint32_t seed);

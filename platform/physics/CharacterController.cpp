@@ -94,9 +94,5 @@ void CharacterController::describe(ClassInfo<CharacterController>& c) {
     c.field("radius", &CharacterController::radius).field("height", &CharacterController::height);
     c.field("center", &CharacterController::center).field("stepOffset", &CharacterController::stepOffset);
     c.field("slopeLimit", &CharacterController::slopeLimit).field("skinWidth", &CharacterController::skinWidth);
-    c.fields.push_back({"isGrounded",
-                        [](const Component& c) { return nlohmann::json(static_cast<const CharacterController&>(c).isGrounded()); },
-                        [](Component&, const nlohmann::json&, const PathResolver&) {
-                            throw FieldError("is read-only: the last move sets it");
-                        }});
+    c.readOnly("isGrounded", &CharacterController::isGrounded, "is read-only: the last move sets it");
 }

@@ -7,6 +7,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         return *o.addComponent<CharacterController>();
     }
     PhysicsSystem& physics() { return world.service<PhysicsSystem>(); }
-    World world;
+    World world{headlessWorldOptions()};
 };
 
 TEST_F(CharacterBody, StandsOnAFloorAndFallsWhereThereIsNone) {
@@ -64,7 +65,7 @@ TEST_F(CharacterBody, ClimbsAStepUpToItsOffsetOnly) {
         bool climbs;
     };
     for (Case k : {Case{0.2f, true}, Case{0.5f, false}}) {
-        World fresh;
+        World fresh{headlessWorldOptions()};
         GameObject& floor = fresh.createObject("Floor");
         floor.transform().localPosition = {0, -0.5f, 0};
         floor.addComponent<BoxCollider>()->size = {40, 1, 40};

@@ -12,6 +12,7 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
@@ -256,11 +257,7 @@ TEST_F(PhysicsComponents, InactiveRifleDoesNotFire) {
 // Constraint bits freeze single axes; moving a frozen body's object in code still moves it.
 TEST(RigidbodyConstraints, FreezeSingleAxesAndLetCodeMoveAFrozenBody) {
     registerPhysicsComponents();
-    World world{[] {
-        WorldOptions o;
-        o.frameTime = 0.02;
-        return o;
-    }()};
+    World world{headlessWorldOptions(0.02)};
     auto make = [&](const std::string& name, glm::vec3 at, int constraints) -> GameObject& {
         GameObject& o = world.createObject(name);
         o.transform().localPosition = at;

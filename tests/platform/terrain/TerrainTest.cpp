@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/terrain/Terrain.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ TEST(TerrainComponent, BoxesFallOntoItsHeightsAndRaysMeetIt) {
     registerPhysicsComponents();
     registerTerrainComponents();
     Log::setEcho(false);
-    World world{[] {
-        WorldOptions o;
-        o.frameTime = 0.02;
-        return o;
-    }()};
+    World world{headlessWorldOptions(0.02)};
     GameObject& ground = world.createObject("Ground");
     ground.transform().localPosition = {-15, 1, -15};
     ground.setActive(false);
