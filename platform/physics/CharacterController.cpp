@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -19,7 +20,7 @@ PhysicsWorld& physics(const Component& c) { return system(c).bullet(); }
 glm::vec3 CharacterController::boundsCenter() const { return transform().position() + center; }
 
 void CharacterController::onEnable() {
-    if (!body_) body_ = physics(*this).addCapsule(radius, height, boundsCenter());
+    if (!body_) body_ = physics(*this).addCapsule(radius, height, placed_ = boundsCenter());
 }
 
 void CharacterController::onDisable() {
@@ -59,35 +60,73 @@ void CharacterController::slide(glm::vec3& centre, glm::vec3 motion) const {
     }
 }
 
+// Height of the centre above a surface with this normal when the bottom sphere rests on it.
+float CharacterController::restHeight(glm::vec3 normal) const {
+    return std::max(0.0f, height * 0.5f - radius) + radius / std::max(normal.y, kTiny) + skinWidth;
+}
+
 void CharacterController::Move(glm::vec3 displacement) {
     if (!body_ || !std::isfinite(glm::dot(displacement, displacement))) return;
     system(*this).syncOncePerFrame();
     PhysicsWorld& world = physics(*this);
-    glm::vec3 centre = boundsCenter();
-    world.setPose(body_, centre, glm::quat(1, 0, 0, 0));  // the object may have been moved directly
+    const glm::vec3 start = boundsCenter();
+    glm::vec3 centre = start;
+    if (centre != placed_) world.setPose(body_, centre, glm::quat(1, 0, 0, 0));  // the object was moved directly
 
     const glm::vec3 across(displacement.x, 0, displacement.z);
+    const bool goesAcross = glm::length(across) > kTiny;
     const float rise = std::max(0.0f, displacement.y);
     const float fall = std::max(0.0f, -displacement.y);
-    const float step = glm::length(across) > kTiny ? stepOffset : 0.0f;
+    const float step = goesAcross ? stepOffset : 0.0f;
 
     // Up by the step and any rise, across, then down by what was stepped up and any fall.
     const float lifted = sweep(centre, {0, step + rise, 0});
+    const float liftedY = centre.y;
     slide(centre, across);
     const float drop = std::min(lifted, step) + fall;
+
+    // Height fields are sampled, not swept: ground higher than the lift is a wall, ground within
+    // the drop (probe included) is stood on unless a body above it is met first. A body that
+    // starts sunk into the ground is lifted as if it stood on it.
+    float reachDown = drop + kGroundProbe;
+    bool blocked = false;
+    std::optional<PhysicsHit> field;
+    float fieldRest = 0;
+    if (const auto ground = world.heightFieldBelow(centre)) {
+        const float rest = ground->point.y + restHeight(ground->normal);
+        auto beyondReach = [&] {
+            if (rest <= liftedY + kTiny) return false;
+            const auto under = world.heightFieldBelow(start);
+            return !under || rest > under->point.y + restHeight(under->normal) + (liftedY - start.y) + kTiny;
+        };
+        if (goesAcross && beyondReach()) {
+            blocked = true;
+        } else if (centre.y - rest <= reachDown) {
+            reachDown = std::max(0.0f, centre.y - rest);
+            field = ground;
+            fieldRest = rest;
+        }
+    }
     PhysicsHit hit;
-    const float dropped = sweep(centre, {0, -(drop + kGroundProbe), 0}, &hit);
-    const bool landed = dropped < drop + kGroundProbe - kTiny;
-    if (!landed) centre.y += kGroundProbe;  // the probe is not part of the move
+    const float dropped = sweep(centre, {0, -reachDown, 0}, &hit);
+    bool landed = dropped < reachDown - kTiny;
+    if (!landed && field) {
+        centre.y = fieldRest;
+        hit = *field;
+        landed = true;
+    } else if (!landed) {
+        centre.y += kGroundProbe;  // the probe is not part of the move
+    }
     grounded_ = landed && hit.normal.y > 0;
     // Ground steeper than the slope limit is not stood on: the move across is taken back.
-    if (landed && hit.normal.y < std::cos(glm::radians(slopeLimit)) && glm::length(across) > kTiny) {
-        centre = boundsCenter();
-        grounded_ = hit.normal.y > 0;
+    if (blocked || (landed && hit.normal.y < std::cos(glm::radians(slopeLimit)) && goesAcross)) {
+        centre = start;
+        grounded_ = blocked || hit.normal.y > 0;
     }
 
     transform().setPosition(transform().position() + (centre - boundsCenter()));
-    world.setPose(body_, centre, glm::quat(1, 0, 0, 0));
+    placed_ = boundsCenter();
+    world.setPose(body_, placed_, glm::quat(1, 0, 0, 0));
 }
 
 void CharacterController::describe(ClassInfo<CharacterController>& c) {

@@ -30,7 +30,9 @@ public:
 private:
     float sweep(glm::vec3& centre, glm::vec3 motion, PhysicsHit* hit = nullptr) const;
     void slide(glm::vec3& centre, glm::vec3 motion) const;
+    float restHeight(glm::vec3 normal) const;
 
     BodyId body_ = 0;
+    glm::vec3 placed_{0.0f};  // where the capsule was last put, to tell when the object was moved
     bool grounded_ = false;
 };

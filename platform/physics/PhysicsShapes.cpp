@@ -43,6 +43,62 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 bool usable(float v) { return std::isfinite(v) && v > 0; }
 
+constexpr float kSweepMargin = 0.1f;  // beyond Bullet's collision margins
+
+bool isHeightField(const btCollisionObject* object) {
+    return object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+}
+
+// The broadphase's candidates in a box: solid bodies only, without `ignore`.
+template <class Keep>
+struct BoundsQuery : btBroadphaseAabbCallback {
+    explicit BoundsQuery(Keep keep) : keep(keep) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (proxy->m_collisionFilterGroup & kTriggerGroup) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (keep(object)) found.push_back(object);
+        return true;
+    }
+    Keep keep;
+    std::vector<const btCollisionObject*> found;
+};
+
+template <class Keep>
+std::vector<const btCollisionObject*> query(const btCollisionWorld& world, glm::vec3 low, glm::vec3 high, Keep keep) {
+    BoundsQuery<Keep> q(keep);
+    const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(toBullet(low), toBullet(high), q);
+    return std::move(q.found);
+}
+
+std::vector<const btCollisionObject*> bodiesNear(const btCollisionWorld& world, glm::vec3 low, glm::vec3 high,
+                                                 int ignore) {
+    return query(world, low, high, [ignore](const btCollisionObject* o) {
+        return o->getUserIndex() != ignore && !isHeightField(o);
+    });
+}
+
+struct HeightSample {
+    float height;
+    glm::vec3 normal;
+};
+
+// Bilinear in the cell holding (x, z), measured from the field's corner, with the normal of the
+// bilinear patch there; none outside the field.
+std::optional<HeightSample> sampleHeights(const std::vector<float>& heights, int columns, int rows, glm::vec2 spacing,
+                                          float x, float z) {
+    const float fx = x / spacing.x, fz = z / spacing.y;
+    if (!(fx >= 0 && fz >= 0 && fx <= float(columns - 1) && fz <= float(rows - 1))) return std::nullopt;
+    const int x0 = std::min(int(fx), columns - 2), z0 = std::min(int(fz), rows - 2);
+    const float tx = fx - float(x0), tz = fz - float(z0);
+    auto h = [&](int ix, int iz) { return heights[size_t(iz) * size_t(columns) + size_t(ix)]; };
+    const float h00 = h(x0, z0), h10 = h(x0 + 1, z0), h01 = h(x0, z0 + 1), h11 = h(x0 + 1, z0 + 1);
+    const float near = h00 + (h10 - h00) * tx, far = h01 + (h11 - h01) * tx;
+    const float slopeX = ((h10 - h00) * (1 - tz) + (h11 - h01) * tz) / spacing.x;
+    const float slopeZ = (far - near) / spacing.y;
+    return HeightSample{near + (far - near) * tz, glm::normalize(glm::vec3(-slopeX, 1, -slopeZ))};
+}
+
+
 }  // namespace
 
 BodyId PhysicsWorld::addCapsule(float radius, float height, glm::vec3 centre, uint64_t userData) {
@@ -68,6 +124,9 @@ BodyId PhysicsWorld::addHeightField(HeightFieldDesc desc) {
     auto body = std::make_unique<Body>();
     body->kind = Body::Kind::HeightField;
     body->heights = std::move(desc.heights);
+    body->columns = desc.columns;
+    body->rows = desc.rows;
+    body->spacing = desc.spacing;
     const auto [lo, hi] = std::minmax_element(body->heights.begin(), body->heights.end());
     const float low = *lo, high = std::max(*hi, *lo + 1e-3f);
     auto shape = std::make_unique<btHeightfieldTerrainShape>(desc.columns, desc.rows, body->heights.data(), 1.0f,
@@ -77,8 +136,11 @@ BodyId PhysicsWorld::addHeightField(HeightFieldDesc desc) {
     // Bullet centres the field on its bounds: the middle of the rectangle, halfway up.
     body->desc.position = desc.origin + glm::vec3((desc.columns - 1) * desc.spacing.x * 0.5f, (low + high) * 0.5f,
                                                   (desc.rows - 1) * desc.spacing.y * 0.5f);
+    body->corner = desc.origin - body->desc.position;
     body->desc.userData = desc.userData;
-    return insert(std::move(body));
+    const BodyId id = insert(std::move(body));
+    bullet_->heightFields.push_back(id);
+    return id;
 }
 
 std::optional<PhysicsHit> PhysicsWorld::rayCast(glm::vec3 from, glm::vec3 to) const {
@@ -93,12 +155,35 @@ std::optional<PhysicsHit> PhysicsWorld::rayCast(glm::vec3 from, glm::vec3 to) co
 std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
                                                      BodyId ignore) const {
     if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
+    const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kSweepMargin;
+    const std::vector<const btCollisionObject*> near =
+        bodiesNear(bullet_->world, glm::min(from, to) - reach, glm::max(from, to) + reach, ignore);
+    if (near.empty()) return std::nullopt;
     btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
     const btTransform start(btQuaternion::getIdentity(), toBullet(from));
     const btTransform end(btQuaternion::getIdentity(), toBullet(to));
     SweepCallback sweep(start.getOrigin(), end.getOrigin(), ignore);
-    bullet_->world.convexSweepTest(&capsule, start, end, sweep);
+    for (const btCollisionObject* object : near)
+        btCollisionWorld::objectQuerySingle(&capsule, start, end, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(), sweep, 0);
     if (!sweep.hasHit()) return std::nullopt;
     return PhysicsHit{sweep.m_hitCollisionObject->getUserIndex(), toGlm(sweep.m_hitPointWorld),
                       toGlm(sweep.m_hitNormalWorld.normalized()), float(sweep.m_closestHitFraction)};
+}
+
+std::optional<PhysicsHit> PhysicsWorld::heightFieldBelow(glm::vec3 point) const {
+    if (!std::isfinite(point.x) || !std::isfinite(point.z)) return std::nullopt;
+    std::optional<PhysicsHit> best;
+    for (const BodyId id : bullet_->heightFields) {
+        const Body* body = find(id, "heightFieldBelow");
+        if (!body || !body->enabled) continue;
+        const glm::vec3 corner = toGlm(body->rigid->getWorldTransform().getOrigin()) + body->corner;
+        const auto sample = sampleHeights(body->heights, body->columns, body->rows, body->spacing,
+                                          point.x - corner.x, point.z - corner.z);
+        if (!sample) continue;
+        const PhysicsHit hit{id, {point.x, corner.y + sample->height, point.z},
+                             sample->normal, 0};
+        if (!best || hit.point.y > best->point.y) best = hit;
+    }
+    return best;
 }

@@ -109,6 +109,7 @@ void PhysicsWorld::remove(BodyId id) {
     if (!body) return;
     if (body->enabled) detach(*body);
     triggers_.erase(id);
+    std::erase(bullet_->heightFields, id);
     bodies_.erase(id);
 }
 

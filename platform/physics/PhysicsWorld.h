@@ -118,8 +118,13 @@ public:
     std::optional<PhysicsHit> rayCast(glm::vec3 from, glm::vec3 to) const;
     // The first body an upright capsule meets on its way from `from` to `to` (centres), other
     // than `ignore`; contacts it is moving away from are not counted, so it can slide off them.
+    // Height fields are not swept (stand on them with heightFieldBelow), and a move with no body
+    // near it costs no sweep at all.
     std::optional<PhysicsHit> sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
                                            BodyId ignore) const;
+    // The highest enabled height field at `point`'s x and z, sampled from its height map
+    // (bilinear), with the surface normal there; none outside every height field.
+    std::optional<PhysicsHit> heightFieldBelow(glm::vec3 point) const;
 
     uint64_t userData(BodyId id) const;
 

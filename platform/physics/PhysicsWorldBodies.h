@@ -16,6 +16,7 @@ struct PhysicsWorld::Bullet {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<BodyId> heightFields;  // few, and sampled by every character move
 };
 
 struct PhysicsWorld::Body {
@@ -26,6 +27,9 @@ struct PhysicsWorld::Body {
     FreezeAxes freeze;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> heights;  // a height field's samples, which Bullet reads in place
+    int columns = 0, rows = 0;   // a height field's grid
+    glm::vec2 spacing{1.0f};
+    glm::vec3 corner{0.0f};      // the grid's corner from the body's position (Bullet's centre)
     std::unique_ptr<btRigidBody> rigid;
     std::map<BodyId, uint64_t> overlaps;  // triggers: what overlapped after the last step
 
