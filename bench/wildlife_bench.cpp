@@ -57,6 +57,9 @@ void LevelFrameWithWanderers(benchmark::State& state) {
         Log::clear();
     }
     state.counters["enemies"] = double(count);
+    int offTerrain = 0;  // roamed past its edge onto the ground box below
+    for (const auto& e : pack.children()) offTerrain += e->transform().position().y < -0.5f;
+    state.counters["offTerrain"] = offTerrain;
 }
 BENCHMARK(LevelFrameWithWanderers)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 

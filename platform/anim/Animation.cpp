@@ -217,14 +217,20 @@ void Animation::pose() {
         glm::vec4 rotation{0};
         float rotationWeight = 0;
     };
-    std::map<std::string, Blend> blends;
+    // Few tracks per clip: a short list searched in place beats a map built every frame.
+    std::vector<std::pair<const std::string*, Blend>> blends;
+    auto blendOf = [&blends](const std::string& path) -> Blend& {
+        for (auto& [p, b] : blends)
+            if (*p == path) return b;
+        return blends.emplace_back(&path, Blend{}).second;
+    };
     for (const auto& [name, s] : states_) {
         if (s.weight <= 0 || (!s.playing && s.time <= 0)) continue;
         const AnimationClip* c = clip(name, "sample");
         if (!c) continue;
         const float t = c->loop ? std::fmod(s.time, c->length) : std::min(s.time, c->length);
         for (const auto& track : c->tracks) {
-            Blend& b = blends[track.path];
+            Blend& b = blendOf(track.path);
             if (auto p = sampleKeys<glm::vec3>(track.keys, t, &AnimationKey::position,
                                                 [](glm::vec3 a, glm::vec3 z, float f) { return glm::mix(a, z, f); })) {
                 b.position += *p * s.weight;
@@ -240,7 +246,7 @@ void Animation::pose() {
         }
     }
     for (auto& [path, b] : blends) {
-        Target* t = target(path);
+        Target* t = target(*path);
         if (!t) continue;
         Transform& tr = t->object->transform();
         if (b.positionWeight > 0) {

@@ -12,6 +12,7 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr float kGroundProbe = 0.03f;  // how far below the capsule a contact still counts as standing
 constexpr float kTiny = 1e-5f;
+constexpr float kMoveMargin = 0.1f;  // beyond Bullet's collision margins
 
 PhysicsSystem& system(const Component& c) { return c.gameObject().world().service<PhysicsSystem>(); }
 PhysicsWorld& physics(const Component& c) { return system(c).bullet(); }
@@ -29,10 +30,11 @@ void CharacterController::onDisable() {
 }
 
 // Moves the centre along `motion` until the capsule meets something; returns the distance gone.
+// In open space (no body near the whole move) nothing can be met.
 float CharacterController::sweep(glm::vec3& centre, glm::vec3 motion, PhysicsHit* hitOut) const {
     const float length = glm::length(motion);
     if (length < kTiny) return 0;
-    const auto hit = physics(*this).sweepCapsule(radius, height, centre, centre + motion, body_);
+    const auto hit = openSpace_ ? std::nullopt : physics(*this).sweepCapsule(radius, height, centre, centre + motion, body_);
     if (!hit) {
         centre += motion;
         return length;
@@ -79,6 +81,16 @@ void CharacterController::Move(glm::vec3 displacement) {
     const float fall = std::max(0.0f, -displacement.y);
     const float step = goesAcross ? stepOffset : 0.0f;
 
+    // The box the whole move stays in when it meets no body: up, across, then down by at most the
+    // step and the fall, but never below the height field where it ends.
+    const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kMoveMargin;
+    const glm::vec3 end = start + across;
+    float lowest = start.y - step - fall - kGroundProbe;
+    const auto groundAtEnd = world.heightFieldBelow(end);
+    if (groundAtEnd) lowest = std::max(lowest, std::min(start.y, groundAtEnd->point.y + restHeight(groundAtEnd->normal)));
+    openSpace_ = !world.anyBodyNear(glm::vec3(std::min(start.x, end.x), lowest, std::min(start.z, end.z)) - reach,
+                                    glm::max(start, end) + reach + glm::vec3(0, step + rise, 0), body_);
+
     // Up by the step and any rise, across, then down by what was stepped up and any fall.
     const float lifted = sweep(centre, {0, step + rise, 0});
     const float liftedY = centre.y;
@@ -92,7 +104,8 @@ void CharacterController::Move(glm::vec3 displacement) {
     bool blocked = false;
     std::optional<PhysicsHit> field;
     float fieldRest = 0;
-    if (const auto ground = world.heightFieldBelow(centre)) {
+    const bool atEnd = centre.x == end.x && centre.z == end.z;  // the slide met nothing
+    if (const auto ground = atEnd ? groundAtEnd : world.heightFieldBelow(centre)) {
         const float rest = ground->point.y + restHeight(ground->normal);
         auto beyondReach = [&] {
             if (rest <= liftedY + kTiny) return false;
@@ -124,8 +137,8 @@ void CharacterController::Move(glm::vec3 displacement) {
         grounded_ = blocked || hit.normal.y > 0;
     }
 
-    transform().setPosition(transform().position() + (centre - boundsCenter()));
-    placed_ = boundsCenter();
+    transform().setPosition(transform().position() + (centre - start));
+    placed_ = centre;
     world.setPose(body_, placed_, glm::quat(1, 0, 0, 0));
 }
 

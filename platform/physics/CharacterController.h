@@ -35,4 +35,5 @@ private:
     BodyId body_ = 0;
     glm::vec3 placed_{0.0f};  // where the capsule was last put, to tell when the object was moved
     bool grounded_ = false;
+    bool openSpace_ = false;  // during a move: no body near it, so its sweeps meet nothing
 };

@@ -171,6 +171,10 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
                       toGlm(sweep.m_hitNormalWorld.normalized()), float(sweep.m_closestHitFraction)};
 }
 
+bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore) const {
+    return !bodiesNear(bullet_->world, low, high, ignore).empty();
+}
+
 std::optional<PhysicsHit> PhysicsWorld::heightFieldBelow(glm::vec3 point) const {
     if (!std::isfinite(point.x) || !std::isfinite(point.z)) return std::nullopt;
     std::optional<PhysicsHit> best;

@@ -122,6 +122,9 @@ public:
     // near it costs no sweep at all.
     std::optional<PhysicsHit> sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
                                            BodyId ignore) const;
+    // Whether any enabled solid body other than `ignore` and the height fields has bounds that
+    // meet the box: when none does, a move inside it meets nothing and needs no sweep.
+    bool anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore) const;
     // The highest enabled height field at `point`'s x and z, sampled from its height map
     // (bilinear), with the surface normal there; none outside every height field.
     std::optional<PhysicsHit> heightFieldBelow(glm::vec3 point) const;
