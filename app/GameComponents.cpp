@@ -1,6 +1,7 @@
 #include "app/GameComponents.h"
 
 #include "ads/AdsComponents.h"
+#include "content/Models.h"
 #include "frontend/FrontendComponents.h"
 #include "leaderboard/LeaderboardComponents.h"
 #include "level/LevelComponents.h"
@@ -28,4 +29,5 @@ void registerAllComponents() {
     registerWildlifeComponents();
     registerFrontendComponents();
     registerLeaderboardComponents();
+    registerModels();  // plain data: headless runs may name the kinds too
 }

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 const char* usage() {
@@ -9,6 +10,8 @@ const char* usage() {
            "  --drive            read JSON-line commands on standard input, answer on standard output\n"
            "  --frame-time S     real seconds per frame (default 0.016667): fixed when headless, the pacing target in a window\n"
            "  --frames N         stop after N frames\n"
+           "  --fullscreen       open the window full screen, at the desktop's size\n"
+           "  --window WxH       the window's size in pixels (default 1280x720); it can be resized\n"
            "  --data-dir DIR     folder of the stored preferences and kestravel.log (else $KESTRAVEL_DATA_DIR, else the user's data folder)\n"
            "  --scenes DIR       folder of the scene files (default: beside the binary, else ../share/kestravel/scenes)\n"
            "  --quiet            print no scene lines and no status line when headless\n"
@@ -18,6 +21,22 @@ const char* usage() {
            "  --version          print the version and the build's git description\n"
            "  --help             print this help\n";
 }
+
+namespace {
+
+// "1280x720": both sides whole numbers of pixels, from a phone's smallest screen to 8K.
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    constexpr int kSmallest = 320, kLargest = 7680;
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x') return false;
+    if (w < kSmallest || h < kSmallest / 2 || w > kLargest || h > kLargest) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
@@ -59,6 +78,12 @@ Options parseOptions(const std::vector<std::string>& args) {
                 } catch (const std::exception&) {
                     o.error = "--frames takes a whole number of frames";
                 }
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window") {
+            if (auto v = value(i)) {
+                if (!parseWindowSize(*v, o.windowWidth, o.windowHeight)) o.error = "--window takes a size as WxH, e.g. 1280x720";
             }
         } else if (a == "--data-dir") {
             if (auto v = value(i)) o.dataDir = *v;

@@ -16,6 +16,8 @@ struct Options {
     LogLevel logLevel = LogLevel::Info;
     double frameTime = 1.0 / 60.0;
     std::optional<long> frames;
+    bool fullscreen = false;
+    int windowWidth = 1280, windowHeight = 720;
     std::optional<std::string> dataDir;
     std::optional<std::string> scenesDir;
     std::optional<std::string> board;  // the leaderboard link: service address and private code

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/AdCover.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "platform/app/Log.h"
@@ -96,6 +97,9 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
     std::string error;
     WindowConfig config;
     config.vsync = !o.drive;  // driven steps draw at once, not one per display refresh
+    config.width = o.windowWidth;
+    config.height = o.windowHeight;
+    config.fullscreen = o.fullscreen;
     SdlPlatform::Failure failure;
     std::shared_ptr<SdlPlatform> platform = SdlPlatform::open(config, !o.drive, error, failure);
     if (failure == SdlPlatform::Failure::Window) {
@@ -111,6 +115,7 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
         worldOptions.platform = platform;
         World world(std::move(worldOptions));
         if (o.seed) world.service<Random>().reseed(*o.seed);
+        coverInputWithFullScreenAds(world);
         world.loadScene(0);
         RenderSystem& render = world.service<RenderSystem>();
         status = o.drive ? drive(world, platform->window(), render) : play(world, platform->window(), render, o);

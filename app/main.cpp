@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "app/AdCover.h"
 #include "app/BuildDescription.h"
 #include "app/Driver.h"
 #include "app/GameComponents.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         wo.platform = std::make_shared<HeadlessPlatform>();
         World world(std::move(wo));
         if (o.seed) world.service<Random>().reseed(*o.seed);
+        coverInputWithFullScreenAds(world);
         world.loadScene(0);
         if (o.drive) {
             Log::setEcho(false);  // answers own stdout; the log is read with the "log" command

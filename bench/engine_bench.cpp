@@ -1,4 +1,5 @@
-// The frame loop's cost per component update, a delayed call, a zero-second routine resume.
+// The frame loop's cost per component update (one that counts, one that does nothing), a delayed
+// call, a zero-second routine resume.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/World.h"
@@ -10,6 +11,12 @@ public:
     int ticks = 0;
     void update() override { ++ticks; }
     static void describe(ClassInfo<Trivial>&) {}
+};
+
+class Idle : public Component {
+public:
+    void update() override {}
+    static void describe(ClassInfo<Idle>&) {}
 };
 
 class Scheduled : public Component {
@@ -25,22 +32,29 @@ public:
 void registerOnce() {
     if (!Registry::instance().find("Trivial")) {
         Registry::instance().add<Trivial>("Trivial");
+        Registry::instance().add<Idle>("Idle");
         Registry::instance().add<Scheduled>("Scheduled");
     }
     Log::setEcho(false);
 }
 
-void FrameLoop(benchmark::State& state) {
+template <class C>
+void framesOf(benchmark::State& state) {
     registerOnce();
     World world;
     const auto count = state.range(0);
-    for (int64_t i = 0; i < count; ++i) world.createObject("o").addComponent<Trivial>();
+    for (int64_t i = 0; i < count; ++i) world.createObject("o").addComponent<C>();
     world.step();
     for (auto _ : state) world.step();
     state.counters["ns_per_component"] = benchmark::Counter(
         static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void FrameLoop(benchmark::State& state) { framesOf<Trivial>(state); }
 BENCHMARK(FrameLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void EmptyUpdate(benchmark::State& state) { framesOf<Idle>(state); }
+BENCHMARK(EmptyUpdate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void DelayedCall(benchmark::State& state) {
     registerOnce();

@@ -2,6 +2,7 @@
 
 #include "frontend/Bgsoundscript.h"
 #include "frontend/Dontdestroyonload.h"
+#include "frontend/LevelMarks.h"
 #include "frontend/lvlslct.h"
 #include "frontend/scripttt.h"
 #include "frontend/splash.h"
@@ -15,4 +16,5 @@ void registerFrontendComponents() {
     r.add<Bgsoundscript>("Bgsoundscript");
     r.add<Dontdestroyonload>("Dontdestroyonload");
     r.add<lvlslct>("lvlslct");
+    r.add<LevelMarks>("LevelMarks");
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "player/Activedeactivecargun.h"
 #include "player/Buttonchange.h"
+#include "player/ControlSettings.h"
 #include "player/TriggerEnter.h"
 #include "player/toggle.h"
 
@@ -11,6 +12,7 @@ void registerPlayerComponents() {
     if (r.find("Activedeactivecargun")) return;
     r.add<Activedeactivecargun>("Activedeactivecargun");
     r.add<Buttonchange>("Buttonchange");
+    r.add<ControlSettings>("ControlSettings");
     r.add<TriggerEnter>("TriggerEnter");
     r.add<toggle>("toggle");
 }

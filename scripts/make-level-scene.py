@@ -20,6 +20,16 @@ LEVEL_WORDS = ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "
 KINDS = [("wolf", "Wolf", 3.0), ("stag", "Stag", 2.5), ("rabbit", "Rabbit", 3.5), ("rhino", "Rhino", 2.0)]
 WAYPOINT_LETTERS = "abcdefgh"
 
+# Each landscape's scenery: trees, the treeline at its edge, undergrowth and a hut.
+JUNGLE_SCENERY = (["palm", "broadleaf", "palm"], ["broadleaf", "palm"], ["jungle-bush", "jungle-bush", "rock"], "hut")
+SNOW_SCENERY = (["snowy-pine", "pine", "birch"], ["snowy-pine", "pine"], ["snowy-bush", "rock"], "snowy-hut")
+
+# The jungle's light is warm and its air hazy; the snow's light is cold, its air white, with snow falling.
+JUNGLE_SKY = {"zenith": [0.28, 0.50, 0.82], "horizon": [0.78, 0.82, 0.74], "sunDirection": [0.4, 0.75, -0.5],
+              "sunColor": [1.0, 0.88, 0.66], "ambient": 0.38, "fogStart": 70, "fogEnd": 420}
+SNOW_SKY = {"zenith": [0.55, 0.64, 0.78], "horizon": [0.86, 0.89, 0.93], "sunDirection": [-0.3, 0.55, -0.6],
+            "sunColor": [0.86, 0.91, 1.0], "ambient": 0.48, "fogStart": 40, "fogEnd": 330, "snow": True}
+
 GROUP_DISTANCE = 70.0   # from the start to the middle of a level's hunting ground
 PATROL_RADIUS = 6.0
 PATROL_SPACING = 16.0   # between the patrol centres of one group
@@ -44,8 +54,19 @@ def gui_button(name, op, label):
     return button(name, "/Canvas/GUI", "GUIManager", op, label)
 
 
-def label(name, text):
-    return {"name": name, "components": [{"class": "Text", "fields": {"text": text}}]}
+def label(name, text, caption=None, size=None):
+    fields = {"text": text}
+    if caption:
+        fields["caption"] = caption
+    if size:
+        fields["fontSize"] = size
+    return {"name": name, "components": [{"class": "Text", "fields": fields}]}
+
+
+def marker(name):
+    """An object the level controller shows and hides with the HUD that draws nothing: the pedals
+    and the steering it stands for are the vehicle kit's own canvases, so each shows once."""
+    return {"name": name}
 
 
 def panel(name, children, active=False, color=(0.1, 0.1, 0.1)):
@@ -80,7 +101,9 @@ def animal(prefab, name, centre, phase, speed, tag=None):
                {"speed": speed},
                **{f"point{letter}": f"../{name}_{letter}" for letter in WAYPOINT_LETTERS})}}
     if tag is not None:
+        # Not a target: without the collar that marks the hunted.
         obj["tag"] = tag
+        obj["set"]["MeshRenderer"] = {"mark": ""}
     return obj
 
 
@@ -304,11 +327,40 @@ def arrow(level):
             "rotation": [0, round(math.degrees(math.atan2(dx, dz)), 2), 0],
             "scale": [0.6, 0.6, 3],
             "components": [{"class": "Image", "fields": {"color": [1.0, 0.8, 0.1]}},
-                           {"class": "MeshRenderer", "fields": {"color": [1.0, 0.8, 0.1]}}]}
+                           {"class": "MeshRenderer", "fields": {"mesh": "arrow", "color": [1.0, 0.8, 0.1]}}]}
 
 
-def car_button(name, op, label):
-    return button(name, "/Car", "Car", op, label)
+def controls_panel():
+    """The Controls card: aiming sensitivity and invert-Y, kept in the stored preferences."""
+    at = "/Canvas/Controls"  # always active, so the stored settings apply from the scene's start
+    card = panel("ControlsPanel", [
+        label("Title", "Controls", size=36),
+        label("Sensitivity", "100%", caption="Aim sensitivity"),
+        button("Faster", at, "ControlSettings", "moreSensitive", "Faster aim"),
+        button("Slower", at, "ControlSettings", "lessSensitive", "Slower aim"),
+        label("InvertY", "Off", caption="Invert Y"),
+        button("Invert", at, "ControlSettings", "switchInvertY", "Switch invert Y"),
+        button("Back", "/Canvas/ControlsPanel", "GameObject", "SetActive", "Back", arg=False),
+    ])
+    settings = {"name": "Controls", "components": [{"class": "ControlSettings", "fields": {
+        "sensitivityLabel": "/Canvas/ControlsPanel/Sensitivity", "invertLabel": "/Canvas/ControlsPanel/InvertY"}}]}
+    return [card, settings]
+
+
+def scope_switch():
+    """Brings up the shooter through the mode switch's two-state switch, then its scope's zoom."""
+    switch = button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)
+    switch["components"][0]["fields"]["onClick"].append(
+        {"target": "/Car/GunPlayer", "component": "Scope", "op": "zoomIn"})
+    return switch
+
+
+def car_button(name, op, label, release=None):
+    """A car control; one with a release op is held, as a pedal: it acts while held down."""
+    obj = button(name, "/Car", "Car", op, label)
+    if release:
+        obj["components"][0]["fields"]["onRelease"] = [{"target": "/Car", "component": "Car", "op": release}]
+    return obj
 
 
 def scene():
@@ -335,32 +387,37 @@ def scene():
     }
     canvas = {"name": "Canvas", "children": [
         {"name": "GUI", "components": [{"class": "GUIManager", "fields": gui_fields}]},
-        {"name": "HUD", "children": row([
-            car_button("Gas", "gasDown", "Gas"),
-            car_button("Brake", "brakeDown", "Brake"),
-            car_button("Right", "steerRight", "Right"),
-            car_button("Left", "steerLeft", "Left"),
+        {"name": "HUD", "children": [marker("Gas"), marker("Brake"), marker("Right"), marker("Left")] + row([
             gui_button("Pause", "OnPause", "Pause"),
-            label("Time", "00:00"),
-            label("Target", "0"),
-        ], 0, 320, 100)},
+            label("Time", "00:00", caption="Time", size=30),
+            label("Target", "0", caption="Targets", size=30),
+        ], 0, 320, 150)},
+        {"name": "TargetDown", "position": [0, 200, 0],
+         "components": [{"class": "TargetDown", "fields": {"label": "/Canvas/TargetDown/Label"}}],
+         "children": [{"name": "Label", "active": False,
+                       "components": [{"class": "Text", "fields": {"text": "", "fontSize": 22}}]}]},
         {"name": "ChangeButton", "active": False, "position": [0, -300, 0], "components": [
             {"class": "Buttonchange", "fields": {"caar": "/Car"}},
             {"class": "Button", "fields": {"label": "Get out / Get in", "onClick": [
                 {"target": "/Canvas/ChangeButton", "component": "Buttonchange", "op": "btnclick"}]}}]},
         panel("PausePanel", [
-            label("Title", "Paused"),
+            label("Title", "Paused", size=36),
             gui_button("Resume", "OnResume", "Resume"),
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("HowToPlay", "OnHowToPlay", "How to play"),
             gui_button("Menu", "OnMenu", "Menu"),
+            button("Controls", "/Canvas/ControlsPanel", "GameObject", "SetActive", "Controls", arg=True),
             button("Quit", "/Canvas/QuitPanel", "GameObject", "SetActive", "Quit", arg=True),
         ]),
+        *controls_panel(),
         panel("LevelCompletePanel", [
-            label("Title", "Level complete"),
+            label("Title", "Level complete", size=36),
             {"name": "Score", "components": [
-                {"class": "Text", "fields": {"text": "0"}},
+                {"class": "Text", "fields": {"text": "0", "caption": "Score", "fontSize": 30}},
                 {"class": "ACHI", "fields": {"achii": "/Canvas/LevelCompletePanel/Score"}}]},
+            {"name": "TimeLeft", "components": [
+                {"class": "Text", "fields": {"text": "00:00", "caption": "Time left"}},
+                {"class": "TimeLeft", "fields": {"countdown": "/Canvas/HUD/Time"}}]},
             gui_button("NextLevel", "OnNextLevel", "Next level"),
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("Menu", "MainMenu", "Menu"),
@@ -369,13 +426,14 @@ def scene():
             gui_button("MoreApps", "OnMoreApps", "More games"),
         ]),
         panel("LevelFailedPanel", [
-            label("Title", "Level failed"),
+            label("Title", "Level failed", size=36),
+            label("Reason", "Time is up"),
             gui_button("Restart", "OnRestart", "Restart"),
             gui_button("Skip", "skip", "Skip level"),
             gui_button("Menu", "OnMenu", "Menu"),
         ]),
         panel("QuitPanel", [
-            label("Title", "Quit the game?"),
+            label("Title", "Quit the game?", size=36),
             gui_button("Yes", "OnQuit", "Yes"),
             gui_button("No", "no", "No"),
         ]),
@@ -397,20 +455,28 @@ def scene():
         {"name": "Ads", "components": [{"class": "hidebanner"}]},
         canvas,
         {"name": "VehicleCanvas", "children": row([
-            car_button("SteerLeft", "steerLeft", "<"),
-            car_button("SteerRight", "steerRight", ">"),
+            car_button("SteerLeft", "steerLeft", "<", release="steerCentre"),
+            car_button("SteerRight", "steerRight", ">", release="steerCentre"),
             car_button("Centre", "steerCentre", "|"),
-        ], -470, -300, 70)},
+            {"name": "Speed", "components": [
+                {"class": "Text", "fields": {"text": "0 km/h", "caption": "Speed", "fontSize": 26}},
+                {"class": "Speedometer", "fields": {"car": "/Car"}}]},
+        ], -440, -300, 80)},
         {"name": "PedalCanvas", "children": row([
-            car_button("RaceGas", "gasDown", "Gas"),
-            car_button("Brake", "brakeDown", "Brake"),
+            car_button("RaceGas", "gasDown", "Gas", release="pedalUp"),
+            car_button("Brake", "brakeDown", "Brake", release="pedalUp"),
             car_button("Release", "pedalUp", "Release"),
         ], 450, -300, 100)},
-        {"name": "MiniCanvasTwo", "children": row([button("Fire", "/Car/GunPlayer", "Rifle", "fire", "Fire")], 450, -200)},
+        {"name": "MiniCanvasTwo", "children": row([
+            button("Zoom", "/Car/GunPlayer", "Scope", "zoomIn", "Zoom"),
+            button("Fire", "/Car/GunPlayer", "Rifle", "fire", "Fire"),
+        ], 450, -200, 130)},
         {"name": "CanvasThree", "children": [
-            {"name": "Compass", "components": [{"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}}]}]},
-        {"name": "CanvasFour", "children": row([
-            button("ScopeSwitch", "/ModeSwitch", "toggle", "toggle1", "Scope", arg=True)], 450, -110)},
+            {"name": "Compass", "position": [0, 250, 0], "components": [
+                {"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}},
+                {"class": "Text", "fields": {"text": "N 0\u00b0", "caption": "Arrow", "fontSize": 26}},
+                {"class": "Compass", "fields": {"arrows": "/Arrows"}}]}]},
+        {"name": "CanvasFour", "children": row([scope_switch()], 450, -110)},
         {"name": "ModeSwitch", "components": [
             {"class": "Activedeactivecargun", "fields": {
                 "Gunplayer": "/Car/GunPlayer",
@@ -422,9 +488,11 @@ def scene():
                 "canvasThree": "/CanvasThree",
                 "canvasFour": "/CanvasFour"}},
             {"class": "toggle"}]},
-        # Below the terrains, for whatever leaves their edges.
-        {"name": "Ground", "position": [0, -1.5, 0], "components": [
-            {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}}]},
+        # Flush with the terrains' level middle, where the car drives on this box rather than on the
+        # height field's triangles, and catching whatever leaves their edges; the terrains are what is seen.
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [
+            {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}},
+            {"class": "MeshRenderer", "enabled": False}]},
         # The car starts inside this volume, so the mode-change button shows from the start.
         {"name": "ModeTrigger", "position": [0, 2, 0], "components": [
             {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
@@ -433,13 +501,19 @@ def scene():
         {"name": "Car", "tag": "Player", "position": [0, 0.76, 0], "components": [
             {"class": "Rigidbody", "fields": {"mass": 1200}},
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
-            {"class": "Car"}],
+            {"class": "Car"},
+            {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
+            {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}}],
          "children": [{"name": "GunPlayer", "active": False, "position": [3, 0.84, 0],
                        "components": [
                            # A struck deer hears of it by name; targets reach their movers through the shot hook.
                            {"class": "Rifle", "fields": {"hitMessage": "OnBullitHit", "hitMessageTag": "deer"}},
-                           {"class": "Camera", "fields": {"fieldOfView": 50}}]}]},
-        {"name": "Landscapes", "children": [terrain("JungleTerrain"), dict(terrain("SnowTerrain"), active=False)]},
+                           {"class": "Camera", "fields": {"fieldOfView": 50}},
+                           {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
+                           {"class": "Scope"}]}]},
+        {"name": "Landscapes", "children": [
+            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_SCENERY),
+            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_SCENERY), active=False)]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
@@ -447,7 +521,42 @@ def scene():
     return {"objects": objects}
 
 
+def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2)):
+    return {"name": name, "components": [{"class": "Scatter", "fields": {
+        "meshes": meshes, "count": count, "seed": seed, "innerRadius": inner, "outerRadius": outer,
+        "minScale": scale[0], "maxScale": scale[1]}}]}
+
+
+def placed(name, mesh, position, turn=0):
+    return {"name": name, "position": position, "rotation": [0, turn, 0],
+            "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
+
+
+def landscape_scenery(kinds):
+    """The landscape's scenery, around the middle of the terrain, whose object sits at its corner."""
+    trees, edge, undergrowth, hut = kinds
+    children = [
+        scatter("Trees", trees, 70, 11, 100, 280),
+        # The level's edge: a dense treeline, its trees larger than the rest.
+        scatter("Treeline", edge, 120, 12, 283, 300, (1.3, 1.8)),
+        # Bushes and rocks near the start, inside the ring where the animals roam.
+        scatter("Undergrowth", undergrowth, 40, 13, 16, 46),
+        placed("Hut", hut, [-24, 0, -20], 35),
+    ]
+    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0) for i in range(4)]
+    half = TERRAIN_SIZE / 2
+    return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
+
+
+def landscape(terrain_object, sky, kinds):
+    """A terrain with the sky it is seen under and its scenery."""
+    terrain_object["components"].append({"class": "Sky", "fields": sky})
+    terrain_object["children"] = landscape_scenery(kinds)
+    return terrain_object
+
+
 def prefab(name, kind_parameter, hit_value, size, color):
+    mesh = name.lower()
     return {"name": name, "tag": "wolf", "components": [
         {"class": "Movementpoints", "fields": {"speed": 3}},
         {"class": "Animator", "fields": {
@@ -455,7 +564,9 @@ def prefab(name, kind_parameter, hit_value, size, color):
             "states": [{"name": "hit", "when": {"parameter": kind_parameter, "equals": hit_value}},
                        {"name": "walk"}]}},
         {"class": "BoxCollider", "fields": {"size": size, "center": [0, size[1] / 2, 0]}},
-        {"class": "MeshRenderer", "fields": {"color": color}}]}
+        {"class": "AudioSource", "fields": {"clip": "hit", "volume": 0.8}},
+        # Every animal of a prefab is a target until its level says otherwise, so it wears the collar.
+        {"class": "MeshRenderer", "fields": {"mesh": mesh, "color": color, "mark": f"{mesh}-collar"}}]}
 
 
 def deer_prefab():

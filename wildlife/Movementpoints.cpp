@@ -3,11 +3,13 @@
 #include <string>
 
 #include "level/GUIManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/time/Clock.h"
+#include "wildlife/TargetDown.h"
 
 namespace {
 constexpr float kRemoveAfterHit = 3.1f;
@@ -55,10 +57,12 @@ void Movementpoints::watchCountdown() {
 
 void Movementpoints::OnBullitHit() {
     playHitAnimation();
+    if (auto* cry = getComponent<AudioSource>()) cry->play();
     stopForGood();
     GUIManager* gui = GUIManager::Instance();
     if (gameObject().compareTag(kTargetTag) && !hitdone) {
         if (gui) gui->target -= 1;
+        if (gui && TargetDown::instance) TargetDown::instance->announce(gui->target);
         hitdone = true;
         gameObject().world().destroy(gameObject(), kRemoveAfterHit);
     }

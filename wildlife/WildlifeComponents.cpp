@@ -10,6 +10,7 @@
 #include "wildlife/Movement.h"
 #include "wildlife/Movementpoints.h"
 #include "wildlife/deermovementpoints.h"
+#include "wildlife/TargetDown.h"
 
 namespace {
 
@@ -31,5 +32,6 @@ void registerWildlifeComponents() {
     r.add<active_enemy>("active_enemy");
     r.add<EnemyAI>("EnemyAI");
     r.add<Movement>("Movement");
+    r.add<TargetDown>("TargetDown");
     r.addObjectCheck(targetHasMover);
 }

@@ -1,6 +1,7 @@
 // Audio: the master volume and audio sources that play and pause. Headless runs use the null
 // device, which records what plays; a window uses the SDL2 device.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 

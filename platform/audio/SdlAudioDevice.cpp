@@ -1,5 +1,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 
+#include "platform/audio/SoundEffects.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,6 +94,8 @@ bool useSdlAudio(World& world) {
     std::unique_ptr<SdlAudioDevice> device = SdlAudioDevice::open();
     if (!device) return false;
     device->addClip(Synth::kMenuThemeClip, Synth::menuTheme(device->sampleRate()));
+    device->addClip(SoundEffects::kRifleShotClip, SoundEffects::rifleShot(device->sampleRate()));
+    device->addClip(SoundEffects::kHitClip, SoundEffects::hit(device->sampleRate()));
     AudioSystem& audio = world.service<AudioSystem>();
     device->setMasterVolume(audio.masterVolume());
     audio.setDevice(std::move(device));

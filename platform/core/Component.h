@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Ref.h"
 
@@ -58,3 +59,18 @@ private:
     bool started_ = false;
     bool live_ = false;  // in the world's list of active, enabled components
 };
+
+// The per-frame hooks a component class overrides: the frame calls only those.
+enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kGuiHook = 8, kAllFrameHooks = 15 };
+
+// A hook counts as overridden unless T plainly inherits Component's own (a private override too).
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    using Hook = void (Component::*)();
+    const bool keepsFixed = requires { requires std::is_same_v<decltype(&T::fixedUpdate), Hook>; };
+    const bool keepsUpdate = requires { requires std::is_same_v<decltype(&T::update), Hook>; };
+    const bool keepsLate = requires { requires std::is_same_v<decltype(&T::lateUpdate), Hook>; };
+    const bool keepsGui = requires { requires std::is_same_v<decltype(&T::onGUI), Hook>; };
+    return uint8_t((keepsFixed ? 0 : kFixedUpdateHook) | (keepsUpdate ? 0 : kUpdateHook) |
+                   (keepsLate ? 0 : kLateUpdateHook) | (keepsGui ? 0 : kGuiHook));
+}

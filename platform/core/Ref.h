@@ -1,21 +1,43 @@
-// Weak handles. Every engine object carries an "alive" token; a Ref<T> reads as empty once
-// its target has been deleted, so a component never holds a dangling pointer to another.
+// Weak handles. Every engine object holds a slot in one table of generations; deleting the
+// object bumps its slot's generation, so a Ref<T> (pointer, slot and the generation it saw)
+// reads as empty once its target has been deleted, and a component never holds a dangling
+// pointer to another. A read costs one load from that dense table. Objects are made and
+// deleted on the main thread.
 #pragma once
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/app/Log.h"
 
-class Object {
+class HandleSlots {
 public:
-    Object() = default;
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
-    std::weak_ptr<void> aliveToken() const { return alive_; }
+    static uint32_t acquire();
+    static void release(uint32_t slot);
+    static uint32_t generation(uint32_t slot) { return table().generations[slot]; }
 
 private:
-    std::shared_ptr<void> alive_ = std::make_shared<char>(0);
+    struct Table {
+        std::vector<uint32_t> generations;
+        std::vector<uint32_t> free;
+    };
+    // Never destroyed, so that objects deleted at exit still find it.
+    static Table& table() {
+        static Table* const t = new Table();
+        return *t;
+    }
+};
+
+class Object {
+public:
+    Object() : slot_(HandleSlots::acquire()) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() { HandleSlots::release(slot_); }
+    uint32_t handleSlot() const { return slot_; }
+
+private:
+    uint32_t slot_;
 };
 
 template <class T>
@@ -24,12 +46,15 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : target_(target) {
-        if (target) alive_ = target->aliveToken();
+        if (target) {
+            slot_ = target->handleSlot();
+            generation_ = HandleSlots::generation(slot_);
+        }
     }
     template <class U>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
-    T* get() const { return target_ && !alive_.expired() ? target_ : nullptr; }
+    T* get() const { return target_ && HandleSlots::generation(slot_) == generation_ ? target_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     T& operator*() const { return *get(); }
     T* operator->() const { return get(); }  // check the handle first, or use with()
@@ -49,5 +74,6 @@ public:
 
 private:
     T* target_ = nullptr;
-    std::weak_ptr<void> alive_;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
 };

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Component.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/time/Routine.h"
 
@@ -44,6 +45,7 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::function<std::unique_ptr<Component>()> create;
+    uint8_t frameHooks = kAllFrameHooks;  // which of them the class overrides
     std::function<void()> resetStatics;
     // A check run on every instance after a scene is loaded: a message fails the load.
     std::function<std::optional<std::string>(const Component&)> validate;
@@ -148,6 +150,7 @@ public:
         auto info = std::make_unique<ClassInfo<T>>();
         info->name = className;
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->frameHooks = frameHooksOf<T>();
         T::describe(*info);
         byType_[typeid(T)] = info.get();
         byName_[className] = std::move(info);

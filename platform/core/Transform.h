@@ -1,5 +1,7 @@
 // Position, rotation (a quaternion) and scale of a game object, local to its parent.
 #pragma once
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,15 +20,30 @@ public:
         glm::quat rotation;
         glm::vec3 scale;
     };
-    WorldPose worldPose() const;
-    glm::vec3 position() const;  // world space
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
+    // Cached: made again only when this local pose, the parent or a pose above has changed.
+    const WorldPose& worldPose() const { return current() ? world_ : remake(); }
+    glm::vec3 position() const { return worldPose().position; }  // world space
+    glm::quat rotation() const { return worldPose().rotation; }
+    glm::vec3 lossyScale() const { return worldPose().scale; }
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
     glm::vec3 forward() const;  // world +Z of this object
     glm::mat4 localToWorld() const;
 
 private:
+    bool current() const;
+    const WorldPose& remake() const;
+    bool madeFromCurrentLocal() const;
+    const Transform* parent() const;
+
     GameObject& owner_;
+    // The local fields are written directly, so the cache keeps what it was made from and
+    // compares; a generation (unique across transforms) tells children the pose was made again.
+    mutable WorldPose world_{};
+    mutable glm::vec3 madeFromPosition_{0.0f};
+    mutable glm::quat madeFromRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 madeFromScale_{1.0f};
+    mutable const Transform* madeUnder_ = nullptr;
+    mutable uint64_t madeUnderGeneration_ = 0;
+    mutable uint64_t generation_ = 0;  // 0: never made
 };

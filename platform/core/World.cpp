@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/app/Log.h"
 #include "platform/core/Registry.h"
@@ -48,10 +49,10 @@ void World::step(std::optional<double> realFrameTime) {
     startComponents();                                                           // 2
     forSystems(&System::beginFrame);                                             // 3: ad events, web replies, input
     fixedSteps();                                                                // 4
-    forLive([](Component& c) { c.update(); });                                   // 5
+    forLive(kUpdateHook, [](Component& c) { c.update(); });                      // 5
     if (clock_.deltaTime > 0) scheduler_.runDueCalls();  // 6: scaled time stood still: nothing fell due
     scheduler_.resumeRoutines();                                                 // 7
-    forLive([](Component& c) { c.lateUpdate(); });                               // 8
+    forLive(kLateUpdateHook, [](Component& c) { c.lateUpdate(); });              // 8
     forSystems(&System::lateUpdate);
     forSystems(&System::render);                                                 // 9
     guiPass();
@@ -83,17 +84,24 @@ std::vector<std::type_index> World::serviceTypes() const {
     return out;
 }
 
+namespace {
+int hookIndex(FrameHook hook) { return std::countr_zero(unsigned(hook)); }
+}  // namespace
+
 template <class F>
-void World::forLive(F&& f) {
+void World::forLive(FrameHook hook, F&& f) {
     // Entries added during the loop wait in pendingLive_, so indices stay valid.
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i].component;
+    const std::vector<uint32_t>& indices = byHook_[hookIndex(hook)];
+    for (size_t i = 0; i < indices.size(); ++i) {
+        Component* c = live_[indices[i]].component;
         if (c && c->started_) f(*c);
     }
 }
 
 void World::startComponents() {
     compactLive();
+    if (!startScanDue_) return;  // a steady frame starts nothing: no walk over every component
+    startScanDue_ = false;       // before the walk: a start may bring back another's slot
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i].component;
         if (c && !c->started_ && !c->gameObject().destroyed()) {
@@ -108,7 +116,7 @@ void World::fixedSteps() {
     // A small tolerance keeps 0.02 s frames from losing a step to rounding.
     while (clock_.fixedAccumulator >= Clock::kFixedDeltaTime - 1e-7) {
         clock_.fixedAccumulator -= Clock::kFixedDeltaTime;
-        forLive([](Component& c) { c.fixedUpdate(); });
+        forLive(kFixedUpdateHook, [](Component& c) { c.fixedUpdate(); });
         forSystems(&System::fixedStep);
     }
 }
@@ -116,7 +124,7 @@ void World::fixedSteps() {
 void World::guiPass() {
     Gui& gui = service<Gui>();
     gui.beginFrame();
-    forLive([](Component& c) { c.onGUI(); });
+    forLive(kGuiHook, [](Component& c) { c.onGUI(); });
     gui.endFrame();
 }
 
@@ -138,20 +146,32 @@ void World::componentActivationChanged(Component& c, bool live) {
     if (live) {
         if (slotExists) it->component = &c;
         else pendingLive_.push_back(&c);
+        if (!c.started_) startScanDue_ = true;
         c.onEnable();
     } else {
-        if (slotExists) it->component = nullptr;
+        if (slotExists) {
+            it->component = nullptr;
+            liveHoles_ = true;
+        }
         else std::erase(pendingLive_, &c);
         c.onDisable();
     }
 }
 
 void World::compactLive() {
+    if (!liveHoles_ && pendingLive_.empty()) return;
+    liveHoles_ = false;
     std::erase_if(live_, [](const LiveEntry& e) { return e.component == nullptr; });
-    if (pendingLive_.empty()) return;
     for (Component* c : pendingLive_) live_.push_back({c->sequence_, c});
     pendingLive_.clear();
     std::sort(live_.begin(), live_.end(), [](const LiveEntry& a, const LiveEntry& b) { return a.sequence < b.sequence; });
+    for (auto& indices : byHook_) indices.clear();
+    for (uint32_t i = 0; i < live_.size(); ++i) {
+        const Component& c = *live_[i].component;
+        const uint8_t hooks = c.info_ ? c.info_->frameHooks : kAllFrameHooks;
+        for (int h = 0; h < 4; ++h)
+            if (hooks & (1 << h)) byHook_[h].push_back(i);
+    }
 }
 
 GameObject& World::createObject(const std::string& name, GameObject* parent) {
@@ -206,6 +226,7 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::retire(GameObject& object) {
+    retiredSinceDelete_ = true;
     object.destroyRequested_ = true;
     object.live_ = false;
     for (auto& c : object.components_) {
@@ -226,6 +247,8 @@ void World::deleteMarked() {
         destroyQueue_.clear();
         for (GameObject* o : queue) destroyNow(*o);
     }
+    if (!retiredSinceDelete_) return;
+    retiredSinceDelete_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_ && !o->live_; });
 }
 

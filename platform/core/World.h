@@ -50,6 +50,7 @@ public:
     int stepUntil(const std::function<bool()>& done, int maxFrames);
 
     Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
     Scheduler& scheduler() { return scheduler_; }
     Prefs& prefs() { return *prefs_; }
     const WorldOptions& options() const { return options_; }
@@ -132,7 +133,7 @@ private:
     void startComponents();
     void fixedSteps();
     template <class F>
-    void forLive(F&& f);
+    void forLive(FrameHook hook, F&& f);
     void guiPass();
     void endOfFrame();
     void destroyNow(GameObject& object);
@@ -154,6 +155,10 @@ private:
         Component* component;
     };
     std::vector<LiveEntry> live_;
+    // Per hook, the indices into live_ of the components whose class overrides it, in scene order.
+    std::vector<uint32_t> byHook_[4];
+    bool liveHoles_ = false;  // an entry of live_ was emptied since the last compaction
+    bool startScanDue_ = false;  // live_ may hold a component that has not started
     std::vector<Component*> pendingLive_;
     struct DelayedDestroy {
         Ref<GameObject> object;
@@ -161,6 +166,7 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> destroyQueue_;
+    bool retiredSinceDelete_ = false;  // most frames destroy nothing: deleteMarked skips its scan
     bool deleting_ = false;
 
     std::optional<PendingScene> pending_;

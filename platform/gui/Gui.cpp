@@ -57,8 +57,9 @@ void Gui::label(const std::string& text, const GuiStyle& style) {
     backend_->label(text, style);
 }
 
+// The frame's array is emptied, not made anew, so a frame that draws nothing allocates nothing.
 void Gui::beginFrame() {
-    frame_ = nlohmann::json::array();
+    frame_.clear();
     stack_.clear();
 }
 
@@ -67,8 +68,8 @@ void Gui::endFrame() {
         Log::warn("gui: a group was left open at the end of the frame");
         close(stack_.back()["kind"].get<std::string>().c_str());
     }
-    lastFrame_ = std::move(frame_);
-    frame_ = nlohmann::json::array();
+    lastFrame_.swap(frame_);
+    frame_.clear();
 }
 
 std::vector<std::string> Gui::lastLabels() const {

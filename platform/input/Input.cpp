@@ -21,6 +21,12 @@ void Input::queuePress(Button& button) {
     });
 }
 
+void Input::queueRelease(Button& button) {
+    actions_.push_back([target = Ref<Button>(&button)] {
+        if (Button* b = target.get()) b->release();
+    });
+}
+
 void Input::beginFrame() {
     down_.clear();
     up_.clear();
@@ -29,11 +35,13 @@ void Input::beginFrame() {
         up_.insert(key);
     }
     releaseNextFrame_.clear();
+    const bool covered = this->covered();
     for (const auto& e : queue_) {
         if (e.action == Action::Up) {
             if (held_.erase(e.key)) up_.insert(e.key);
             continue;
         }
+        if (covered && e.key == kBackKey) continue;
         if (!held_.count(e.key)) down_.insert(e.key);
         held_.insert(e.key);
         if (e.action == Action::Tap) releaseNextFrame_.push_back(e.key);

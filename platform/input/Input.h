@@ -26,6 +26,20 @@ public:
     // A click on a button, run through Button::press() in the next input step; a button destroyed
     // meanwhile is skipped.
     void queuePress(Button& button);
+    // A held button let go: Button::release() in the next input step, as a press is run.
+    void queueRelease(Button& button);
+    bool actionsQueued() const { return !actions_.empty(); }
+
+    // A full-screen layer over the game (an ad) while `covering` answers true: the back key
+    // never reaches the game under it, and a window queues none of the player's keys at all.
+    void setCover(std::function<bool()> covering) { covering_ = std::move(covering); }
+    bool covered() const { return covering_ && covering_(); }
+    static constexpr const char* kBackKey = "Escape";
+
+    // The player's aiming settings, which whatever aims by keys or stick reads: a factor on its
+    // speed, and whether up on the stick or key tilts down.
+    float aimSensitivity = 1.0f;
+    bool invertY = false;
 
     bool keyDown(const std::string& key) const { return down_.count(key) > 0; }
     bool keyUp(const std::string& key) const { return up_.count(key) > 0; }
@@ -43,6 +57,7 @@ private:
     };
     std::vector<Event> queue_;
     std::vector<std::function<void()>> actions_;
+    std::function<bool()> covering_;
     std::vector<std::string> releaseNextFrame_;  // the up half of a tap
     std::set<std::string> down_, up_, held_;
     float pointerX_ = 0, pointerY_ = 0;

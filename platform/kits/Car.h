@@ -3,12 +3,25 @@
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
 
+// It drives like a car, not a cursor: the gas pulls hard from rest and less as the speed
+// builds (as gears do), the brake slows it to a stop before it reverses, a released pedal
+// lets it roll to a stop (the brake held on after a stop keeps it standing: a new press
+// reverses), and the steering eases in and out, turns it only while it moves and
+// narrows as it goes faster.
 class Car : public Component {
 public:
-    float throttle = 0;   // -1 (reverse) to 1, from the pedals
-    float steering = 0;   // -1 (left) to 1
-    float maxSpeed = 20.0f;
-    float turnRate = 60.0f;  // degrees per second at full lock
+    float throttle = 0;   // -1 (brake, then reverse) to 1, from the pedals
+    float steering = 0;   // -1 (left) to 1, from the wheel
+    float maxSpeed = 20.0f;  // metres per second, forwards
+    float turnRate = 60.0f;  // degrees per second at full lock, at low speed
+    float acceleration = 60.0f;  // metres per second squared from rest, falling to none at maxSpeed
+    float braking = 30.0f;       // metres per second squared
+    float rolling = 4.0f;        // the slowing with no pedal down
+    float reverseSpeed = 6.0f;
+    float steeringEase = 4.0f;   // full lock and back in a quarter second
+
+    float speed = 0;     // along the car's forward, negative backwards
+    float wheel = 0;     // where the steering stands now, easing towards `steering`
 
     void fixedUpdate() override;
     // The arrow keys work the pedals and the steering while the car can drive (not kinematic).
@@ -21,4 +34,9 @@ public:
     void steerCentre() { steering = 0; }
 
     static void describe(ClassInfo<Car>& c);
+
+private:
+    float nextSpeed(float dt);
+
+    bool stoppedByBrake_ = false;  // the brake brought it to a stop: it reverses only on a new press
 };

@@ -2,11 +2,15 @@
 
 #include "platform/core/Registry.h"
 #include "platform/kits/Car.h"
+#include "platform/kits/Scope.h"
+#include "platform/kits/Speedometer.h"
 #include "platform/kits/ShootingKit.h"
 
 void registerKitComponents() {
     Registry& r = Registry::instance();
     if (r.find("Rifle")) return;
     r.add<Rifle>("Rifle");
+    r.add<Scope>("Scope");
     r.add<Car>("Car");
+    r.add<Speedometer>("Speedometer");
 }

@@ -1,13 +1,28 @@
 #include "platform/kits/ShootingKit.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/audio/Audio.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/kits/Scope.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
+
+namespace {
+// A rifle with an audio source sounds it on every shot, from the start each time.
+void sound(const GameObject& object) {
+    if (auto* source = object.getComponent<AudioSource>(); source && source->isActiveAndEnabled()) {
+        source->stop();
+        source->play();
+    }
+}
+}  // namespace
 
 ShootingKit::ShootingKit(World& world) : world_(world) {
     world_.service<PhysicsSystem>().addAfterStep([this] { flyAll(); });
@@ -18,7 +33,10 @@ ShootingKit& ShootingKit::current() { return World::current().service<ShootingKi
 void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime,
                        HitMessage message) {
     if (glm::length(direction) < 1e-6f) return;
-    Bullet b{origin, glm::normalize(direction), speed, 0, range, world_.clock().time + lifetime, std::move(message)};
+    const glm::vec3 unit = glm::normalize(direction);
+    traces_.push_back({origin, unit, speed, world_.clock().time, origin + unit * range, std::nullopt});
+    if (traces_.size() > kTracesKept) traces_.pop_front();
+    Bullet b{origin, unit, speed, 0, range, world_.clock().time + lifetime, shotsFired_++, std::move(message)};
     if (advance(b)) bullets_.push_back(b);
 }
 
@@ -49,6 +67,7 @@ bool ShootingKit::advance(Bullet& b) {
     });
     if (!hits.empty()) {
         impacts_.push_back({hits.front(), hits.front()->worldCenter()});
+        land(b, *hits.front());
         sendHitMessage(b, *hits.front());
         return false;
     }
@@ -70,6 +89,30 @@ void ShootingKit::sendHitMessage(const Bullet& b, BoxCollider& hit) {
     }
 }
 
+// Where the bullet stopped: where its line of flight enters the collider's box (a slab test in
+// the box's own space), else the collider's centre.
+void ShootingKit::land(const Bullet& b, const BoxCollider& collider) {
+    const size_t back = size_t(shotsFired_ - 1 - b.shot);
+    if (back >= traces_.size()) return;  // an old shot no longer kept
+    Trace& shot = traces_[traces_.size() - 1 - back];
+    const glm::mat4 toBox = glm::inverse(glm::translate(collider.transform().localToWorld(), collider.center));
+    const glm::vec3 from(toBox * glm::vec4(shot.origin, 1.0f)), along(toBox * glm::vec4(shot.direction, 0.0f));
+    float enter = 0.0f, leave = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float half = std::abs(collider.size[axis]) * 0.5f;
+        if (std::abs(along[axis]) < 1e-9f) {
+            if (std::abs(from[axis]) > half) leave = -1.0f;
+            continue;
+        }
+        float t0 = (-half - from[axis]) / along[axis], t1 = (half - from[axis]) / along[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    shot.end = enter <= leave ? shot.origin + shot.direction * enter : collider.worldCenter();
+    shot.landedAt = world_.clock().time;
+}
+
 // A shot hook may fire again: bullets fired during the pass join after the ones still flying.
 void ShootingKit::flyAll() {
     std::vector<Bullet> flying = std::exchange(bullets_, {});
@@ -86,21 +129,32 @@ bool Rifle::fire(glm::vec3 direction) {
     if (!isActiveAndEnabled()) return false;
     gameObject().world().service<ShootingKit>().fire(muzzlePosition(), direction, bulletSpeed, range, lifetime,
                                                      {hitMessage, hitMessageTag});
+    sound(gameObject());
     return true;
 }
 
 bool Rifle::fireAt(glm::vec3 worldPoint) { return fire(worldPoint - muzzlePosition()); }
 
+bool Rifle::takesKeys() const {
+    if (Time::deltaTime() == 0) return false;
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        if (const auto* body = o->getComponent<Rigidbody>(); body && !body->isKinematic) return false;
+    return true;
+}
+
 void Rifle::update() {
+    if (!takesKeys()) return;
     auto held = [](const char* key) { return Input::getKey(key) ? 1.0f : 0.0f; };
     const float turn = held("RightArrow") - held("LeftArrow");
-    const float tilt = held("UpArrow") - held("DownArrow");
-    const float step = glm::radians(aimSpeed) * Time::deltaTime();
+    const Input& input = Input::current();
+    const float tilt = (held("UpArrow") - held("DownArrow")) * (input.invertY ? -1.0f : 1.0f);
+    const Scope* scope = getComponent<Scope>();
+    const float step = glm::radians(aimSpeed) * input.aimSensitivity * Time::deltaTime() / (scope ? scope->zoom() : 1.0f);
     Transform& t = transform();
     // Turning is about the world's up, tilting about the rifle's own right, so aim never rolls.
     if (turn != 0) t.localRotation = glm::angleAxis(turn * step, glm::vec3(0, 1, 0)) * t.localRotation;
     if (tilt != 0) t.localRotation = t.localRotation * glm::angleAxis(-tilt * step, glm::vec3(1, 0, 0));
-    if (Input::getKeyDown("Space")) fireForward();
+    if (Input::getKeyDown("Space") || Input::getKeyDown("Mouse0")) fireForward();
 }
 
 void Rifle::describe(ClassInfo<Rifle>& c) {

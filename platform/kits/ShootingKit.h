@@ -1,8 +1,11 @@
 // The shooting kit: a rifle on the on-foot shooter fires bullets that cast a segment when fired
 // and once per physics step while they fly. Right after each cast, the game's shot hook sees
 // every collider hit, in query order; only then does the kit sort the hits by distance, stop
-// the bullet at the nearest and count its impact.
+// the bullet at the nearest and count its impact. A rifle with an audio source sounds it on each
+// shot.
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,13 +37,17 @@ public:
     std::string hitMessage;
     std::string hitMessageTag;
 
-    // The keyboard stands in for the phone's touch aiming: arrows turn and tilt, Space fires.
+    // The keyboard stands in for the phone's touch aiming: arrows turn and tilt (slower through
+    // a zoomed scope), Space or the left mouse button ("Mouse0") fires.
     void update() override;
 
     // Fires along a world direction from the muzzle; returns false when the rifle is not active.
     bool fire(glm::vec3 direction);
     bool fireAt(glm::vec3 worldPoint);
     glm::vec3 muzzlePosition() const;
+    // Keys belong to one mode: false while riding in a vehicle physics drives, or while scaled
+    // time stands still under a panel.
+    bool takesKeys() const;
 
     static void describe(ClassInfo<Rifle>& c);
 
@@ -54,6 +61,16 @@ public:
         BoxCollider* collider;
         glm::vec3 point;
     };
+    // The flight of a recent shot, for what a window shows of it (flash, tracer, dust where it lands).
+    struct Trace {
+        glm::vec3 origin;
+        glm::vec3 direction;  // unit length
+        float speed;
+        double firedAt;
+        glm::vec3 end;            // where it landed, or where its range runs out
+        std::optional<double> landedAt;
+    };
+    static constexpr size_t kTracesKept = 16;
 
     explicit ShootingKit(World& world);
     static ShootingKit& current();
@@ -76,6 +93,8 @@ public:
     size_t bulletsInFlight() const { return bullets_.size(); }
     size_t casts() const { return casts_; }
     const std::vector<Impact>& impacts() const { return impacts_; }
+    // The last shots fired, oldest first.
+    const std::deque<Trace>& traces() const { return traces_; }
 
 private:
     struct Bullet {
@@ -85,16 +104,20 @@ private:
         float travelled;
         float rangeLeft;
         double dieAt;
+        uint64_t shot;  // its number among the shots fired
         HitMessage message;
     };
     void sendHitMessage(const Bullet& bullet, BoxCollider& hit);
     // Casts the next stretch of the bullet's flight; false when the bullet is spent.
     bool advance(Bullet& bullet);
+    void land(const Bullet& bullet, const BoxCollider& collider);
     void flyAll();
 
     World& world_;
     ShotHook hook_;
     std::vector<Bullet> bullets_;
     std::vector<Impact> impacts_;
+    std::deque<Trace> traces_;
+    uint64_t shotsFired_ = 0;
     size_t casts_ = 0;
 };

@@ -144,6 +144,7 @@ BodyId PhysicsWorld::addHeightField(HeightFieldDesc desc) {
 }
 
 std::optional<PhysicsHit> PhysicsWorld::rayCast(glm::vec3 from, glm::vec3 to) const {
+    refreshMovedBounds();
     if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
     NearestRay ray(toBullet(from), toBullet(to));
     bullet_->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
@@ -154,6 +155,7 @@ std::optional<PhysicsHit> PhysicsWorld::rayCast(glm::vec3 from, glm::vec3 to) co
 
 std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
                                                      BodyId ignore) const {
+    refreshMovedBounds();
     if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
     const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kSweepMargin;
     const std::vector<const btCollisionObject*> near =
@@ -172,10 +174,12 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
 }
 
 bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore) const {
+    refreshMovedBounds();
     return !bodiesNear(bullet_->world, low, high, ignore).empty();
 }
 
 std::optional<PhysicsHit> PhysicsWorld::heightFieldBelow(glm::vec3 point) const {
+    refreshMovedBounds();
     if (!std::isfinite(point.x) || !std::isfinite(point.z)) return std::nullopt;
     std::optional<PhysicsHit> best;
     for (const BodyId id : bullet_->heightFields) {

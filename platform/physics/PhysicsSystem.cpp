@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 
 namespace {
@@ -8,6 +10,11 @@ const Rigidbody* liveRigidbody(const BoxCollider& c) {
     return rb && rb->isActiveAndEnabled() ? rb : nullptr;
 }
 }  // namespace
+
+BoxCollider* PhysicsSystem::lookUp(const Entries& entries, BodyId id) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), id, [](const Entry& e, BodyId id) { return e.id < id; });
+    return it != entries.end() && it->id == id ? it->collider.get() : nullptr;
+}
 
 BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
     BodyDesc d;
@@ -33,7 +40,7 @@ void PhysicsSystem::colliderEnabled(BoxCollider& c) {
     c.appliedTrigger_ = desc.trigger;
     c.appliedPosition_ = desc.position;
     c.appliedRotation_ = desc.rotation;
-    colliders_[c.body_] = &c;
+    colliders_.push_back({c.body_, &c});
     if (const Rigidbody* rb = liveRigidbody(c))
         physics_.setFreeze(c.body_, Rigidbody::freezeAxes(rb->constraints));
 }
@@ -41,8 +48,11 @@ void PhysicsSystem::colliderEnabled(BoxCollider& c) {
 void PhysicsSystem::colliderDisabled(BoxCollider& c) {
     if (!c.body_) return;
     physics_.remove(c.body_);
-    colliders_.erase(c.body_);
-    departed_[c.body_] = &c;  // its leave events still name it after the next step
+    // Emptied in place (a scene's teardown disables thousands) and swept at the next step.
+    auto it = std::lower_bound(colliders_.begin(), colliders_.end(), c.body_, [](const Entry& e, BodyId id) { return e.id < id; });
+    if (it != colliders_.end() && it->id == c.body_) it->collider = nullptr;
+    emptied_ = true;
+    departed_.push_back({c.body_, &c});  // its leave events still name it after the next step
     c.body_ = 0;
 }
 
@@ -71,6 +81,8 @@ void PhysicsSystem::constraintsChanged(GameObject& object) {
 }
 
 void PhysicsSystem::syncPoses() {
+    if (emptied_) std::erase_if(colliders_, [](const Entry& e) { return !e.collider; });
+    emptied_ = false;
     // A collider switched between solid and trigger since its body was made gets a new body.
     std::vector<BoxCollider*> remake;
     for (auto& [id, ref] : colliders_)
@@ -117,17 +129,17 @@ void PhysicsSystem::writeBackDynamic() {
 
 void PhysicsSystem::deliverTriggerEvents() {
     auto colliderOf = [&](BodyId id) -> BoxCollider* {
-        if (auto it = colliders_.find(id); it != colliders_.end()) return it->second.get();
-        if (auto it = departed_.find(id); it != departed_.end()) return it->second.get();
-        return nullptr;
+        if (BoxCollider* c = lookUp(colliders_, id)) return c;
+        return lookUp(departed_, id);
     };
     for (const auto& e : physics_.triggerEvents()) {
         BoxCollider* trigger = colliderOf(e.trigger);
         BoxCollider* other = colliderOf(e.other);
         if (!trigger || !other) continue;
-        std::vector<Component*> receivers;
-        for (auto& c : trigger->gameObject().components()) receivers.push_back(c.get());
-        for (Component* receiver : receivers) {
+        // Copied first: a receiver may add components to the trigger's object.
+        receivers_.clear();
+        for (auto& c : trigger->gameObject().components()) receivers_.push_back(c.get());
+        for (Component* receiver : receivers_) {
             if (!receiver->isActiveAndEnabled()) continue;
             if (e.kind == PhysicsWorld::TriggerEvent::Stay) receiver->onTriggerStay(*other);
             else receiver->onTriggerExit(*other);
@@ -159,11 +171,8 @@ std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
 std::vector<BoxCollider*> PhysicsSystem::rayCastAll(glm::vec3 from, glm::vec3 to) {
     syncPoses();
     std::vector<BoxCollider*> hits;
-    for (BodyId id : physics_.rayCastAll(from, to)) {
-        auto it = colliders_.find(id);
-        if (it != colliders_.end())
-            if (BoxCollider* c = it->second.get()) hits.push_back(c);
-    }
+    for (BodyId id : physics_.rayCastAll(from, to))
+        if (BoxCollider* c = lookUp(colliders_, id)) hits.push_back(c);
     return hits;
 }
 

@@ -4,7 +4,6 @@
 // (the shooting kit's bullet casts).
 #pragma once
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -49,8 +48,16 @@ private:
 
     World& world_;
     PhysicsWorld physics_;
-    std::map<BodyId, Ref<BoxCollider>> colliders_;
-    std::map<BodyId, Ref<BoxCollider>> departed_;
+    struct Entry {
+        BodyId id;
+        Ref<BoxCollider> collider;
+    };
+    using Entries = std::vector<Entry>;  // by id: new bodies get higher ids, so appending keeps the order
+    static BoxCollider* lookUp(const Entries& entries, BodyId id);
+    Entries colliders_;
+    Entries departed_;
+    bool emptied_ = false;  // some entries of colliders_ were emptied since the last sweep
     std::vector<std::function<void()>> afterStep_;
     int64_t syncedFrame_ = -1;
+    std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
 };

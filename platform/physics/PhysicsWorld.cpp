@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -40,7 +41,7 @@ glm::quat sanitizedRotation(glm::quat q) {
 }
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    explicit OverlapCollector(const btCollisionObject* self) : self(self) {}
+    OverlapCollector(const btCollisionObject* self, std::vector<BodyId>& found) : self(self), found(found) {}
 
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
@@ -50,12 +51,12 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (point.getDistance() > 0.0f) return 0;
         const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject()
                                                                           : a->getCollisionObject();
-        found.insert(other->getUserIndex());
+        found.push_back(other->getUserIndex());  // a body touching in several points comes more than once
         return 0;
     }
 
     const btCollisionObject* self;
-    std::set<BodyId> found;
+    std::vector<BodyId>& found;
 };
 
 }  // namespace
@@ -63,12 +64,17 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     // Only awake bodies get their bounds refreshed each step; setPose refreshes the static ones.
     bullet_->world.setForceUpdateAllAabbs(false);
+    // New pairs are searched once per step for every body that moved, not at each teleport.
+    bullet_->broadphase.m_deferedcollide = true;
+    // A moving body's tree bounds run ahead of it by half its size, so a walking animal's
+    // bounds are re-inserted every few steps instead of at every one.
+    bullet_->broadphase.m_prediction = 1;
     bullet_->world.setGravity(toBullet(kDefaultGravity));
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [id, body] : bodies_)
-        if (body->enabled) bullet_->world.removeRigidBody(body->rigid.get());
+    for (auto& body : bodies_)
+        if (body && body->enabled) bullet_->world.removeRigidBody(body->rigid.get());
 }
 
 BodyId PhysicsWorld::add(const BodyDesc& desc) {
@@ -100,7 +106,9 @@ BodyId PhysicsWorld::insert(std::unique_ptr<Body> body) {
     applyMotion(*body);
     attach(*body);
     if (body->desc.trigger) triggers_.insert(id);
-    bodies_.emplace(id, std::move(body));
+    if (bodies_.empty()) bodies_.emplace_back();  // id 0 is never given
+    bodies_.push_back(std::move(body));
+    ++bodyCount_;
     return id;
 }
 
@@ -110,12 +118,13 @@ void PhysicsWorld::remove(BodyId id) {
     if (body->enabled) detach(*body);
     triggers_.erase(id);
     std::erase(bullet_->heightFields, id);
-    bodies_.erase(id);
+    bodies_[size_t(id)].reset();
+    --bodyCount_;
 }
 
-bool PhysicsWorld::contains(BodyId id) const { return bodies_.count(id) != 0; }
+bool PhysicsWorld::contains(BodyId id) const { return at(id) != nullptr; }
 
-size_t PhysicsWorld::bodyCount() const { return bodies_.size(); }
+size_t PhysicsWorld::bodyCount() const { return bodyCount_; }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     Body* body = find(id, "setEnabled");
@@ -143,7 +152,20 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
     body->rigid->setWorldTransform(transform);
     // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
     body->rigid->setInterpolationWorldTransform(transform);
-    if (body->enabled) bullet_->world.updateSingleAabb(body->rigid.get());
+    if (!body->boundsStale) {
+        body->boundsStale = true;
+        moved_.push_back(id);
+    }
+}
+
+void PhysicsWorld::refreshMovedBounds() const {
+    for (BodyId id : moved_) {
+        Body* body = at(id);
+        if (!body) continue;
+        if (body->enabled) bullet_->world.updateSingleAabb(body->rigid.get());
+        body->boundsStale = false;
+    }
+    moved_.clear();
 }
 
 void PhysicsWorld::pose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
@@ -246,6 +268,7 @@ void PhysicsWorld::step(float seconds) {
         Log::warn("PhysicsWorld: step of " + std::to_string(seconds) + " s; not simulated");
         seconds = 0.0f;
     }
+    refreshMovedBounds();
     // No sub-steps: a variable step of exactly `seconds`, the frame loop owns the fixed rate.
     if (seconds > 0.0f) bullet_->world.stepSimulation(seconds, 0);
     // Bullet sizes bounds before solving, over the motion it predicts; a body the solver pushes
@@ -260,6 +283,7 @@ std::vector<BodyId> PhysicsWorld::rayCastAll(glm::vec3 from, glm::vec3 to) const
         return {};
     }
     if (glm::all(glm::equal(from, to))) return {};
+    refreshMovedBounds();
     btCollisionWorld::AllHitsRayResultCallback hits(toBullet(from), toBullet(to));
     hits.m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
     hits.m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
@@ -277,11 +301,8 @@ uint64_t PhysicsWorld::userData(BodyId id) const {
     return body ? body->desc.userData : 0;
 }
 
-std::vector<PhysicsWorld::TriggerEvent> PhysicsWorld::triggerEvents() const { return events_; }
-
 PhysicsWorld::Body* PhysicsWorld::find(BodyId id, const char* call) const {
-    auto it = bodies_.find(id);
-    if (it != bodies_.end()) return it->second.get();
+    if (Body* body = at(id)) return body;
     Log::warn(std::string("PhysicsWorld: ") + call + " on unknown body " + std::to_string(id));
     return nullptr;
 }
@@ -328,24 +349,29 @@ void PhysicsWorld::applyMotion(Body& body) {
     rigid.forceActivationState(body.desc.dynamic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
 
-std::map<BodyId, uint64_t> PhysicsWorld::overlapsOf(Body& trigger) {
-    OverlapCollector collector(trigger.rigid.get());
+void PhysicsWorld::overlapsOf(Body& trigger, Overlaps& out) {
+    contacts_.clear();
+    OverlapCollector collector(trigger.rigid.get(), contacts_);
     bullet_->world.contactTest(trigger.rigid.get(), collector);
-    std::map<BodyId, uint64_t> overlaps;
-    for (BodyId other : collector.found) overlaps.emplace(other, bodies_.at(other)->desc.userData);
-    return overlaps;
+    std::sort(contacts_.begin(), contacts_.end());
+    contacts_.erase(std::unique(contacts_.begin(), contacts_.end()), contacts_.end());
+    for (BodyId other : contacts_) out.emplace_back(other, at(other)->desc.userData);
 }
 
 void PhysicsWorld::collectTriggerEvents() {
     events_.clear();
     for (BodyId id : triggers_) {
-        Body& trigger = *bodies_.at(id);
-        std::map<BodyId, uint64_t> now;
-        if (trigger.enabled) now = overlapsOf(trigger);
+        Body& trigger = *at(id);
+        Overlaps& now = overlapsNow_;
+        now.clear();
+        if (trigger.enabled) overlapsOf(trigger, now);
         for (const auto& [other, data] : now)
             events_.push_back({id, other, TriggerEvent::Stay, data});
-        for (const auto& [other, data] : trigger.overlaps)
-            if (!now.count(other)) events_.push_back({id, other, TriggerEvent::Leave, data});
-        trigger.overlaps = std::move(now);
+        auto byId = [](const std::pair<BodyId, uint64_t>& entry, BodyId id) { return entry.first < id; };
+        for (const auto& [other, data] : trigger.overlaps) {
+            auto it = std::lower_bound(now.begin(), now.end(), other, byId);
+            if (it == now.end() || it->first != other) events_.push_back({id, other, TriggerEvent::Leave, data});
+        }
+        trigger.overlaps.swap(now);  // both keep their storage for the next step
     }
 }

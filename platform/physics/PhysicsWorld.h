@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -135,7 +136,7 @@ public:
     // enabled trigger (other triggers included), then Leave once for each body that overlapped
     // after the step before and no longer does, whether it moved away or was disabled or
     // removed. A disabled trigger reports only its leaves; a removed one reports nothing more.
-    std::vector<TriggerEvent> triggerEvents() const;
+    const std::vector<TriggerEvent>& triggerEvents() const { return events_; }
 
 private:
     struct Bullet;
@@ -143,15 +144,24 @@ private:
 
     Body* find(BodyId id, const char* call) const;
     BodyId insert(std::unique_ptr<Body> body);
+    Body* at(BodyId id) const { return id > 0 && size_t(id) < bodies_.size() ? bodies_[size_t(id)].get() : nullptr; }
+    void refreshMovedBounds() const;
     void attach(Body& body);
     void detach(Body& body);
     void applyMotion(Body& body);
-    std::map<BodyId, uint64_t> overlapsOf(Body& trigger);
+    using Overlaps = std::vector<std::pair<BodyId, uint64_t>>;  // sorted by id
+    void overlapsOf(Body& trigger, Overlaps& out);
     void collectTriggerEvents();
 
     std::unique_ptr<Bullet> bullet_;
-    std::map<BodyId, std::unique_ptr<Body>> bodies_;
+    std::vector<std::unique_ptr<Body>> bodies_;  // by id; ids are never reused, so a removed one stays empty
+    size_t bodyCount_ = 0;
+    // Bodies teleported since the last query: their bounds are refreshed together, once.
+    mutable std::vector<BodyId> moved_;
     std::set<BodyId> triggers_;
     std::vector<TriggerEvent> events_;
+    // Kept between steps so that a step allocates nothing once they have grown.
+    Overlaps overlapsNow_;
+    std::vector<BodyId> contacts_;
     BodyId nextId_ = 1;
 };

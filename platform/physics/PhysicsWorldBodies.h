@@ -3,7 +3,6 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,13 +24,14 @@ struct PhysicsWorld::Body {
     BodyDesc desc;
     bool enabled = true;
     FreezeAxes freeze;
+    bool boundsStale = false;  // teleported; in moved_ until the next query
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> heights;  // a height field's samples, which Bullet reads in place
     int columns = 0, rows = 0;   // a height field's grid
     glm::vec2 spacing{1.0f};
     glm::vec3 corner{0.0f};      // the grid's corner from the body's position (Bullet's centre)
     std::unique_ptr<btRigidBody> rigid;
-    std::map<BodyId, uint64_t> overlaps;  // triggers: what overlapped after the last step
+    std::vector<std::pair<BodyId, uint64_t>> overlaps;  // triggers: what overlapped after the last step, by id
 
     bool moves() const { return desc.dynamic && !desc.kinematic; }
 };

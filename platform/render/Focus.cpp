@@ -12,6 +12,12 @@ void Focus::setMinimised(bool minimised) {
     changed(was);
 }
 
+void Focus::setCovered(bool covered) {
+    const bool was = suspended();
+    covered_ = covered;
+    changed(was);
+}
+
 void Focus::changed(bool wasSuspended) {
     if (suspended() != wasSuspended && onChange_) onChange_(suspended());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "platform/app/Log.h"
 #include "platform/render/UiLayout.h"
@@ -17,6 +18,7 @@ struct LoadedFonts {
     std::vector<ImFont*> fonts;
 };
 LoadedFonts g_fonts;
+std::vector<float> g_outerScales;  // the window's font scale under each push
 
 }  // namespace
 
@@ -44,11 +46,14 @@ void loadGuiFonts() {
 
 void pushFontSize(int pixels) {
     const FontPick pick = pickFont(pixels, g_fonts.sizes);
+    g_outerScales.push_back(ImGui::GetCurrentWindow()->FontWindowScale);
     ImGui::PushFont(pick.index < g_fonts.fonts.size() ? g_fonts.fonts[pick.index] : nullptr);
     ImGui::SetWindowFontScale(pick.scale);
 }
 
 void popFontSize() {
-    ImGui::SetWindowFontScale(1.0f);
+    // Back to the size pushed around this one, if any.
+    ImGui::SetWindowFontScale(g_outerScales.empty() ? 1.0f : g_outerScales.back());
+    if (!g_outerScales.empty()) g_outerScales.pop_back();
     ImGui::PopFont();
 }

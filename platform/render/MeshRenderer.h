@@ -1,6 +1,9 @@
-// The look of an object's box in the windowed renderer: a flat colour that overrides the
-// colour its tag would give.
+// The look of an object in the windowed renderer: which mesh kind it is drawn as and the colour
+// of that mesh's coat. An object with a MeshRenderer is drawn by it alone (disabled, not at all);
+// "box" fills the object's solid box collider if it has one, else its transform's unit box.
 #pragma once
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -8,7 +11,13 @@
 
 class MeshRenderer : public Component {
 public:
+    std::string mesh = "box";
     glm::vec3 color{0.6f};
+    std::string mark;  // a second mesh kind drawn in the same place (a collar); empty for none
 
-    static void describe(ClassInfo<MeshRenderer>& c) { c.field("color", &MeshRenderer::color); }
+    static void describe(ClassInfo<MeshRenderer>& c) {
+        c.field("mesh", &MeshRenderer::mesh);
+        c.field("color", &MeshRenderer::color);
+        c.field("mark", &MeshRenderer::mark);
+    }
 };

@@ -1,5 +1,5 @@
-// Registers the renderer's component classes (Camera, MeshRenderer). Scenes name them whether
-// or not a window draws them, so headless runs register them too.
+// Registers the renderer's component classes (Camera, CameraTarget, MeshRenderer, Scatter,
+// Sky). Scenes name them whether or not a window draws them, so headless runs register them too.
 #pragma once
 
 void registerRenderComponents();

@@ -31,7 +31,7 @@ void RenderSystem::render() {
 void RenderSystem::endFrame() {
     if (!frameOpen_) return;
     gui_.endFrame();
-    overlay_->drawFullScreenAd(world_);
+    overlay_->drawFullScreenAd(world_, heldSeconds_);
     window_.drawGui();  // into the off-screen frame the scene was drawn into
     frameOpen_ = false;
     renderer_->present(window_.width(), window_.height());
@@ -41,6 +41,18 @@ void RenderSystem::endFrame() {
 void RenderSystem::redraw() {
     if (frameOpen_ || !renderer_->hasFrame()) return;
     renderer_->present(window_.width(), window_.height());
+    window_.swap();
+}
+
+void RenderSystem::drawCover(double heldSeconds) {
+    heldSeconds_ = heldSeconds;
+    if (frameOpen_) return;
+    const int width = window_.width(), height = window_.height();
+    window_.beginGuiFrame();
+    renderer_->drawScene(world_, width, height);
+    overlay_->drawFullScreenAd(world_, heldSeconds_);
+    window_.drawGui();
+    renderer_->present(width, height);
     window_.swap();
 }
 

@@ -28,6 +28,10 @@ public:
     void endFrame() override;
     // Shows the last frame again, without running one (the window was uncovered).
     void redraw();
+    // Draws the full-screen ad alone, over the scene as it stands, without running a frame: the
+    // game is held under it while the player watches and answers it. `heldSeconds`: all the real
+    // time the game has stood held so, which a video's progress counts.
+    void drawCover(double heldSeconds);
     // The last frame drawn, top row first; nothing before the first one.
     std::optional<Pixels> lastFrame() const;
 
@@ -38,4 +42,5 @@ private:
     std::unique_ptr<UiOverlay> overlay_;
     ImGuiBackend& gui_;  // owned by the world's Gui, which outlives this system
     bool frameOpen_ = false;
+    double heldSeconds_ = 0;
 };

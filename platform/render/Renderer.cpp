@@ -1,113 +1,189 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <vector>
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/app/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/GroundTexture.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneView.h"
+#include "platform/render/ShotEffects.h"
+#include "platform/render/Sky.h"
 #include "platform/render/TerrainMesh.h"
 
 namespace {
 
-// The shared subset of GLSL 3.30 core and GLSL ES 3.00; the version line is chosen at run time.
-const char* kVertexShader = R"(
+// Fog changes slowly over a face: worked out per vertex, which the software rasterizer pays for
+// far less often than per pixel. Shared by the vertex shaders of solids and of the ground.
+const char* kFogFunction = R"(
+uniform vec3 uEye;
+uniform float uFogStart;
+uniform float uFogEnd;
+float fogAt(float d) {
+    float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 1.0), 0.0, 1.0);
+    return fog * fog * (3.0 - 2.0 * fog);
+}
+)";
+
+const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
-uniform mat4 uModel;
+layout(location = 3) in float aCoat;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec3 iCoat;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
-out vec3 vWorld;
 out vec3 vColor;
+out float vFog;
 void main() {
-    vColor = aColor;
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    // The cofactors turn normals like the inverse transpose, and stay finite for a flattened box.
+    mat3 m = mat3(iModel);
+    float side = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
+    vNormal = side * (cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z);
+    vColor = mix(aColor, iCoat * aColor, aCoat);
+    vFog = fogAt(distance(world.xyz, uEye));
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* kFragmentShader = R"(
+const char* kMeshFragmentShader = R"(
 in vec3 vNormal;
-in vec3 vWorld;
 in vec3 vColor;
-uniform vec3 uColor;
-uniform vec3 uEye;
-uniform vec3 uSky;
+in float vFog;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uAmbient;
 out vec4 fragColor;
 void main() {
-    vec3 toLight = normalize(vec3(0.35, 0.85, -0.4));
-    float diffuse = max(dot(normalize(vNormal), toLight), 0.0);
-    vec3 lit = uColor * vColor * (0.42 + 0.58 * diffuse);
-    // Distance haze, so that far boxes and the ground's edge fade into the sky.
-    float haze = clamp((distance(vWorld, uEye) - 80.0) / 600.0, 0.0, 0.85);
-    fragColor = vec4(mix(lit, uSky, haze), 1.0);
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToSun), 0.0);
+    // Soft ambient: more from the sky above than from the ground below.
+    vec3 ambient = uAmbient * mix(vec3(0.55, 0.52, 0.48), vec3(1.0), 0.5 + 0.5 * n.y);
+    vec3 lit = vColor * (ambient + (1.0 - uAmbient) * diffuse * uSunColor);
+    fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
 }
 )";
 
-constexpr float kGroundHalfSize = 1000.0f;
-
-unsigned compile(GLenum kind, const char* body, std::string& error) {
-    const std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-    const std::string source = header + body;
-    const char* text = source.c_str();
-    const unsigned shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+// The ground is flat and faces up, so its light is the same at every pixel and is worked out per
+// vertex; each pixel only adds the texture, in broad patches and, near the eye, a fine grain.
+const char* kGroundVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec3 iCoat;
+uniform mat4 uViewProjection;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uAmbient;
+out vec3 vLit;
+out vec2 vGround;
+out float vFog;
+out float vNear;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vLit = iCoat * (uAmbient + (1.0 - uAmbient) * max(uToSun.y, 0.0) * uSunColor);
+    float d = distance(world.xyz, uEye);
+    vFog = fogAt(d);
+    vNear = clamp(1.0 - d / 45.0, 0.0, 1.0);
+    vGround = world.xz;
+    gl_Position = uViewProjection * world;
 }
+)";
 
-// Position and normal per vertex; each face has its own four vertices so that it shades flat.
-void upload(unsigned& array, unsigned (&buffers)[2], const std::vector<float>& vertices, const std::vector<unsigned short>& indices) {
-    glGenVertexArrays(1, &array);
-    glBindVertexArray(array);
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(unsigned short)), indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    glBindVertexArray(0);
+const char* kGroundFragmentShader = R"(
+in vec3 vLit;
+in vec2 vGround;
+in float vFog;
+in float vNear;
+uniform vec3 uHorizon;
+uniform sampler2D uNoise;
+out vec4 fragColor;
+void main() {
+    float broad = texture(uNoise, vGround * (1.0 / 29.0)).r;
+    float fine = texture(uNoise, vGround * (1.0 / 1.9)).r;
+    vec3 lit = vLit * (0.86 + 0.26 * broad + vNear * 0.36 * (fine - 0.5));
+    fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
 }
+)";
 
-void unitCube(std::vector<float>& vertices, std::vector<unsigned short>& indices) {
-    for (int axis = 0; axis < 3; ++axis) {
-        for (float side : {-1.0f, 1.0f}) {
-            glm::vec3 n(0.0f), u(0.0f), v(0.0f);
-            n[axis] = side;
-            u[(axis + 1) % 3] = 1.0f;
-            v[(axis + 2) % 3] = 1.0f;
-            const auto base = static_cast<unsigned short>(vertices.size() / 6);
-            for (auto [su, sv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-                const glm::vec3 p = 0.5f * (n + su * u + sv * v);
-                vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-            }
-            for (unsigned short corner : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<unsigned short>(base + corner));
-        }
-    }
+// One triangle over the whole screen at the far plane: only pixels nothing else covered get sky.
+// The view ray is linear across the screen before it is normalised, so the corners carry it.
+const char* kSkyVertexShader = R"(
+uniform mat3 uScreenToRay;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vRay = uScreenToRay * vec3(p, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
+)";
+
+const char* kSkyFragmentShader = R"(
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec3 ray = normalize(vRay);
+    float up = clamp(ray.y, 0.0, 1.0);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(up));
+    float toSun = max(dot(ray, uToSun), 0.0);
+    float glow = toSun * toSun;
+    glow *= glow;
+    glow *= glow;
+    sky += uSunColor * (0.3 * glow * glow + smoothstep(0.9986, 0.9992, toSun));
+    fragColor = vec4(min(sky, vec3(1.0)), 1.0);
+}
+)";
+
+// Falling snow: flakes spread through a box round the eye, each falling at its own speed and
+// swaying; the box wraps round the eye, so the flakes stay put in the world as the eye moves.
+const char* kSnowVertexShader = R"(
+uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform float uTime;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+    float i = float(gl_VertexID);
+    vec3 p = vec3(hash(i * 1.7), hash(i * 3.1 + 1.0), hash(i * 5.3 + 2.0)) * 36.0;
+    p.y -= uTime * (1.1 + 0.9 * hash(i * 7.9));
+    p.x += 0.6 * sin(uTime * 0.8 + i);
+    p = uEye + mod(p - uEye, 36.0) - 18.0;
+    gl_Position = uViewProjection * vec4(p, 1.0);
+    gl_PointSize = clamp(40.0 / gl_Position.w, 1.0, 4.0);
+}
+)";
+
+const char* kSnowFragmentShader = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(0.97, 0.98, 1.0, 1.0); }
+)";
+
+constexpr int kSnowFlakes = 1800;
+constexpr float kWideGroundSize = 2000.0f;
+constexpr int kNoiseSize = 256;
+
+glm::vec3 normalized(const glm::vec3& v, const glm::vec3& fallback) { return glm::length(v) > 1e-6f ? glm::normalize(v) : fallback; }
 
 }  // namespace
+
+Renderer::Air Renderer::airOf(const World& world) {
+    static const Sky defaults;
+    const Sky& sky = sceneSky(world) ? *sceneSky(world) : defaults;
+    return {sky.zenith, sky.horizon, normalized(sky.sunDirection, glm::vec3(0, 1, 0)), sky.sunColor,
+            std::clamp(sky.ambient, 0.0f, 1.0f), sky.fogStart, sky.fogEnd, sky.snow};
+}
 
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     std::unique_ptr<Renderer> renderer(new Renderer());
@@ -116,50 +192,42 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
 }
 
 bool Renderer::build(std::string& error) {
-    const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    const unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::array<char, 1024> log{};
-        glGetProgramInfoLog(program_, GLsizei(log.size()), nullptr, log.data());
-        error = std::string("shader link: ") + log.data();
-        return false;
-    }
-    uModel_ = glGetUniformLocation(program_, "uModel");
-    uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-    uNormalMatrix_ = glGetUniformLocation(program_, "uNormalMatrix");
-    uColor_ = glGetUniformLocation(program_, "uColor");
-    uEye_ = glGetUniformLocation(program_, "uEye");
-    uSky_ = glGetUniformLocation(program_, "uSky");
+    meshProgram_ = buildProgram((std::string(kFogFunction) + kMeshVertexShader).c_str(), kMeshFragmentShader, error);
+    if (!meshProgram_) return false;
+    groundProgram_ = buildProgram((std::string(kFogFunction) + kGroundVertexShader).c_str(), kGroundFragmentShader, error);
+    if (!groundProgram_) return false;
+    skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
+    if (!skyProgram_) return false;
+    snowProgram_ = buildProgram(kSnowVertexShader, kSnowFragmentShader, error);
+    if (!snowProgram_) return false;
+    glGenVertexArrays(1, &skyArray_);
 
-    std::vector<float> vertices;
-    std::vector<unsigned short> indices;
-    unitCube(vertices, indices);
-    upload(cubeArray_, cubeBuffers_, vertices, indices);
+    const std::vector<uint8_t> noise = groundNoise(kNoiseSize, 7);
+    glGenTextures(1, &noiseTexture_);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    const glm::mat4 wide = glm::scale(glm::mat4(1.0f), glm::vec3(kWideGroundSize, 1.0f, kWideGroundSize));
+    wideGround_ = {{wide, kGroundColor}};
     terrains_ = std::make_unique<TerrainDrawer>();
-    const float g = kGroundHalfSize;
-    upload(groundArray_, groundBuffers_, {-g, 0, -g, 0, 1, 0, g, 0, -g, 0, 1, 0, g, 0, g, 0, 1, 0, -g, 0, g, 0, 1, 0}, {0, 1, 2, 0, 2, 3});
     return true;
 }
 
 Renderer::~Renderer() {
-    glDeleteProgram(program_);
-    glDeleteVertexArrays(1, &cubeArray_);
-    glDeleteBuffers(2, cubeBuffers_);
-    glDeleteVertexArrays(1, &groundArray_);
-    glDeleteBuffers(2, groundBuffers_);
+    batches_.clear();
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(groundProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(snowProgram_);
+    glDeleteVertexArrays(1, &skyArray_);
+    glDeleteTextures(1, &noiseTexture_);
     glDeleteFramebuffers(1, &frameBuffer_);
     glDeleteRenderbuffers(1, &colorBuffer_);
     glDeleteRenderbuffers(1, &depthBuffer_);
@@ -184,56 +252,144 @@ void Renderer::resizeFrame(int width, int height) {
     drawn_ = false;
 }
 
+Renderer::Batch* Renderer::batchFor(const std::string& kind) {
+    if (auto it = batches_.find(kind); it != batches_.end()) return &it->second;
+    const Mesh* mesh = MeshLibrary::instance().find(kind);
+    if (!mesh) {
+        if (unknownKinds_.insert(kind).second) Log::warn("no mesh of kind \"" + kind + "\": drawn as a box");
+        return kind == kBoxMesh ? nullptr : batchFor(kBoxMesh);
+    }
+    Batch& batch = batches_[kind];
+    batch.buffers = std::make_unique<MeshBuffers>(*mesh);
+    return &batch;
+}
+
+void Renderer::collect(const World& world, const glm::mat4& viewProjection) {
+    for (auto& [kind, batch] : batches_) {
+        batch.upright.clear();
+        batch.mirrored.clear();
+    }
+    const Frustum frustum(viewProjection);
+    const MeshLibrary& library = MeshLibrary::instance();
+    std::vector<MeshDraw> draws = sceneMeshes(world);
+    if (const auto* kit = world.findService<ShootingKit>()) {
+        std::vector<MeshDraw> effects = shotEffects(kit->traces(), world.clock().time);
+        draws.insert(draws.end(), effects.begin(), effects.end());
+    }
+    for (const MeshDraw& draw : draws) {
+        Batch* batch = batchFor(draw.mesh);
+        if (!batch) continue;
+        const Mesh* mesh = library.find(draw.mesh);
+        if (!mesh) mesh = library.find(kBoxMesh);
+        if (!frustum.mayContain(mesh->lo, mesh->hi, draw.model)) continue;
+        auto& list = glm::determinant(glm::mat3(draw.model)) < 0 ? batch->mirrored : batch->upright;
+        list.push_back({draw.model, draw.color});
+    }
+}
+
+void Renderer::drawBatch(Batch& batch) {
+    glFrontFace(GL_CW);
+    batch.buffers->draw(batch.upright);
+    glFrontFace(GL_CCW);
+    batch.buffers->draw(batch.mirrored);
+}
+
+void Renderer::drawSky(const View& view, float aspect) {
+    // A screen point (x, y) in -1..1 lies along right * x * w + up * y * h + forward.
+    const glm::mat4 toEye = glm::inverse(viewMatrix(view));
+    const float h = std::tan(glm::radians(view.fieldOfView) * 0.5f), w = h * aspect;
+    const glm::mat3 screenToRay{glm::vec3(toEye[0]) * w, glm::vec3(toEye[1]) * h, -glm::vec3(toEye[2])};
+    glUniformMatrix3fv(glGetUniformLocation(skyProgram_, "uScreenToRay"), 1, GL_FALSE, glm::value_ptr(screenToRay));
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glFrontFace(GL_CCW);  // the triangle is given in screen space
+    glBindVertexArray(skyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air) {
+    glUseProgram(program);
+    const auto uniform = [&](const char* name) { return glGetUniformLocation(program, name); };
+    glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(uniform("uEye"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(uniform("uHorizon"), 1, glm::value_ptr(air.horizon));
+    glUniform3fv(uniform("uToSun"), 1, glm::value_ptr(air.toSun));
+    glUniform3fv(uniform("uSunColor"), 1, glm::value_ptr(air.sunColor));
+    glUniform1f(uniform("uAmbient"), air.ambient);
+    glUniform1f(uniform("uFogStart"), air.fogStart);
+    glUniform1f(uniform("uFogEnd"), air.fogEnd);
+}
+
+void Renderer::drawSnow(const glm::mat4& viewProjection, const View& view, float time) {
+    glUseProgram(snowProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(snowProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(glGetUniformLocation(snowProgram_, "uEye"), 1, glm::value_ptr(view.eye));
+    glUniform1f(glGetUniformLocation(snowProgram_, "uTime"), std::fmod(time, 3600.0f));
+    if (epoxy_is_desktop_gl()) glEnable(GL_PROGRAM_POINT_SIZE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyArray_);
+    glDrawArrays(GL_POINTS, 0, kSnowFlakes);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    if (epoxy_is_desktop_gl()) glDisable(GL_PROGRAM_POINT_SIZE);
+}
+
 void Renderer::drawScene(const World& world, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     resizeFrame(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glViewport(0, 0, width, height);
-    glClearColor(kSkyColor.r, kSkyColor.g, kSkyColor.b, 1.0f);
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);  // magenta: the sky covers it, so any hole shows
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);  // the engine's left-handed space mirrors the winding; boxes are closed anyway
+    // The engine's left-handed space mirrors the winding on screen: outward faces appear clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const View view = sceneView(world);
+    const View wanted = sceneView(world);
+    shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
+    const View view = *shownView_;
     const glm::mat4 viewProjection = projectionMatrix(view, float(width) / float(height)) * viewMatrix(view);
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(uEye_, 1, glm::value_ptr(view.eye));
-    glUniform3fv(uSky_, 1, glm::value_ptr(kSkyColor));
+    const Air air = airOf(world);
+    collect(world, viewProjection);
 
-    // The ground is pushed back in depth so that a box lying on it wins.
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 up(1.0f);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(up));
-    glUniform3fv(uColor_, 1, glm::value_ptr(kGroundColor));
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glBindVertexArray(groundArray_);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-
-    // Vertex colours come from the terrains' meshes; everything else is white times its uColor.
-    glVertexAttrib3f(2, 1.0f, 1.0f, 1.0f);
-    terrains_->draw(world, uModel_, uNormalMatrix_, uColor_);
-    glVertexAttrib3f(2, 1.0f, 1.0f, 1.0f);
-
-    glBindVertexArray(cubeArray_);
-    for (const BoxDraw& box : sceneBoxes(world)) {
-        // A flat box (zero size on an axis) has no inverse; its normals are then left as they are.
-        const glm::mat3 linear(box.model);
-        const glm::mat3 normal = std::abs(glm::determinant(linear)) > 1e-12f ? glm::inverseTranspose(linear) : linear;
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(box.model));
-        glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform3fv(uColor_, 1, glm::value_ptr(box.color));
-        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr);
+    // Solids first, then the ground they stand on, so that the ground costs only a depth test
+    // where something already covers it.
+    useLitProgram(meshProgram_, viewProjection, view, air);
+    for (auto& [kind, batch] : batches_)
+        if (kind != kGroundMesh) drawBatch(batch);
+    const bool terrainDrawn = terrains_->draw(world);
+    if (Batch* ground = batchFor(kGroundMesh)) {
+        // A scene without a ground of its own stands on a wide one; beyond a landscape's edge the
+        // sky's horizon colour below the horizon matches the fog, so no second sheet is needed there.
+        if (ground->upright.empty() && ground->mirrored.empty() && !terrainDrawn) ground->upright = wideGround_;
+        useLitProgram(groundProgram_, viewProjection, view, air);
+        glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+        drawBatch(*ground);
     }
-    glBindVertexArray(0);
+
+    glUseProgram(skyProgram_);
+    const auto skyUniform = [&](const char* name) { return glGetUniformLocation(skyProgram_, name); };
+    glUniform3fv(skyUniform("uZenith"), 1, glm::value_ptr(air.zenith));
+    glUniform3fv(skyUniform("uHorizon"), 1, glm::value_ptr(air.horizon));
+    glUniform3fv(skyUniform("uToSun"), 1, glm::value_ptr(air.toSun));
+    glUniform3fv(skyUniform("uSunColor"), 1, glm::value_ptr(air.sunColor));
+    drawSky(view, float(width) / float(height));
+    if (air.snow) drawSnow(viewProjection, view, world.clock().time);
+
+    glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
     drawn_ = true;
 }

@@ -1,13 +1,21 @@
-// The OpenGL renderer of the window: draws the scene's boxes (SceneView) over a ground plane and
-// a sky-coloured clear into an off-screen frame, which the GUI is drawn over and which is then
-// shown in the window. The off-screen frame outlives the swap, so a screenshot reads the last
-// frame drawn. Needs a current OpenGL 3.3 core (or ES 3.0) context.
+// The OpenGL renderer of the window: draws the scene's meshes (SceneView) instanced, one draw
+// per mesh kind, after skipping what lies outside the view, lit by the scene's Sky, on a wide
+// ground sheet when the scene has no ground of its own, under a sky gradient with its sun and,
+// where the Sky says so, falling snow, into an off-screen frame, which the GUI is
+// drawn over and which is then shown in the window. The off-screen frame outlives the swap, so a
+// screenshot reads the last frame drawn. Needs a current OpenGL 3.3 core (or ES 3.0) context.
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/render/MeshBuffers.h"
 #include "platform/render/Png.h"
+
+#include "platform/render/SceneView.h"
 
 class TerrainDrawer;
 class World;
@@ -29,16 +37,37 @@ public:
     bool hasFrame() const { return drawn_; }
 
 private:
+    // The instances of one mesh kind in this frame; mirrored placements turn the winding over.
+    struct Batch {
+        std::unique_ptr<MeshBuffers> buffers;
+        std::vector<MeshInstance> upright, mirrored;
+    };
+
+    // The scene's sky and light for this frame.
+    struct Air {
+        glm::vec3 zenith, horizon, toSun, sunColor;
+        float ambient, fogStart, fogEnd;
+        bool snow;
+    };
+    static Air airOf(const World& world);
+
     Renderer() = default;
     bool build(std::string& error);
     void resizeFrame(int width, int height);
+    void collect(const World& world, const glm::mat4& viewProjection);
+    Batch* batchFor(const std::string& kind);
+    void drawBatch(Batch& batch);
+    void useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air);
+    void drawSky(const View& view, float aspect);
+    void drawSnow(const glm::mat4& viewProjection, const View& view, float time);
 
-    unsigned program_ = 0;
-    unsigned cubeArray_ = 0, cubeBuffers_[2] = {0, 0};
-    unsigned groundArray_ = 0, groundBuffers_[2] = {0, 0};
+    unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
     unsigned frameBuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
     bool drawn_ = false;
+    std::map<std::string, Batch> batches_;
+    std::set<std::string> unknownKinds_;
+    std::vector<MeshInstance> wideGround_;
+    std::optional<View> shownView_;  // the view of the last frame, which a followed view moves on from
     std::unique_ptr<TerrainDrawer> terrains_;
-    int uModel_ = -1, uViewProjection_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uEye_ = -1, uSky_ = -1;
 };

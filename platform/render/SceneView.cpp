@@ -1,58 +1,90 @@
 #include "platform/render/SceneView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Scatter.h"
+#include "platform/render/Sky.h"
 
 namespace {
-constexpr glm::vec3 kWolfColor{0.45f, 0.30f, 0.16f};
-constexpr glm::vec3 kPlayerColor{0.20f, 0.40f, 0.85f};
-constexpr glm::vec3 kOtherColor{0.60f, 0.60f, 0.60f};
 constexpr float kNear = 0.1f;
 constexpr float kFar = 2000.0f;
+
+// A box fills each of the object's solid box colliders. A painted object without any collider is
+// its transform's unit box.
+void addBoxes(const GameObject& object, bool painted, const glm::vec3& color, std::vector<MeshDraw>& draws) {
+    bool hasCollider = false;
+    for (const auto& component : object.components()) {
+        const auto* box = dynamic_cast<const BoxCollider*>(component.get());
+        if (!box) continue;
+        hasCollider = true;
+        if (!box->enabled() || box->isTrigger) continue;
+        draws.push_back({kBoxMesh, glm::scale(glm::translate(object.transform().localToWorld(), box->center), box->size), color});
+    }
+    if (!hasCollider && painted) draws.push_back({kBoxMesh, object.transform().localToWorld(), color});
+}
 }  // namespace
 
-glm::vec3 boxColor(const GameObject& object) {
-    if (const auto* mesh = object.getComponent<MeshRenderer>()) return mesh->color;
-    if (object.compareTag("wolf")) return kWolfColor;
-    if (object.compareTag("Player")) return kPlayerColor;
-    return kOtherColor;
-}
-
-std::vector<BoxDraw> sceneBoxes(const World& world) {
-    std::vector<BoxDraw> boxes;
+std::vector<MeshDraw> sceneMeshes(const World& world) {
+    std::vector<MeshDraw> draws;
     for (GameObject* object : world.allObjects()) {
         if (!object->activeInHierarchy()) continue;
-        bool hasCollider = false;
-        for (const auto& component : object->components()) {
-            const auto* box = dynamic_cast<const BoxCollider*>(component.get());
-            if (!box) continue;
-            hasCollider = true;
-            if (!box->enabled() || box->isTrigger) continue;
-            const glm::mat4 model = glm::scale(glm::translate(object->transform().localToWorld(), box->center), box->size);
-            boxes.push_back({model, boxColor(*object)});
+        if (const auto* scatter = object->getComponent<Scatter>(); scatter && scatter->enabled()) {
+            // Scenery keeps its own colours; a white coat leaves them as they are.
+            const glm::mat4 world = object->transform().localToWorld();
+            for (const Scatter::Placement& p : scatter->placements()) draws.push_back({*p.mesh, world * p.local, glm::vec3(1.0f)});
         }
-        // Scenery without a collider (a landscape, a guide arrow) is its transform's unit box.
-        if (const auto* mesh = object->getComponent<MeshRenderer>(); mesh && !hasCollider && mesh->enabled())
-            boxes.push_back({object->transform().localToWorld(), mesh->color});
+        const auto* renderer = object->getComponent<MeshRenderer>();
+        if (!renderer) {
+            addBoxes(*object, false, kUnpaintedColor, draws);
+            continue;
+        }
+        if (!renderer->enabled()) continue;
+        if (renderer->mesh == kBoxMesh)
+            addBoxes(*object, true, renderer->color, draws);
+        else
+            draws.push_back({renderer->mesh, object->transform().localToWorld(), renderer->color});
+        if (!renderer->mark.empty()) draws.push_back({renderer->mark, object->transform().localToWorld(), renderer->color});
     }
-    return boxes;
+    return draws;
 }
 
-View chaseView(const GameObject& player) {
-    const Transform& t = player.transform();
+const Sky* sceneSky(const World& world) {
+    for (GameObject* object : world.allObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        if (const auto* sky = object->getComponent<Sky>(); sky && sky->enabled()) return sky;
+    }
+    return nullptr;
+}
+
+View chaseView(const GameObject& object, const CameraTarget& target) {
+    const Transform& t = object.transform();
     glm::vec3 forward = t.forward();
     forward.y = 0;
     forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
-    const glm::vec3 target = t.position() + glm::vec3(0, 1, 0);
+    const glm::vec3 aim = t.position() + glm::vec3(0, 1, 0) + forward * target.lookAhead;
     View v;
-    v.eye = target - forward * 9.0f + glm::vec3(0, 3.5f, 0);
-    v.forward = glm::normalize(target - v.eye);
+    v.eye = t.position() + glm::vec3(0, 1 + target.height, 0) - forward * target.distance;
+    v.forward = glm::normalize(aim - v.eye);
+    v.lag = std::max(target.lag, 0.0f);
+    return v;
+}
+
+View followView(const View& shown, const View& wanted, float seconds) {
+    constexpr float kJump = 40.0f;
+    if (wanted.lag <= 0 || glm::distance(shown.eye, wanted.eye) > kJump) return wanted;
+    const float keep = std::exp(-std::max(seconds, 0.0f) * 2.3f / wanted.lag);  // 90% of the way in one lag
+    View v = wanted;
+    v.eye = glm::mix(wanted.eye, shown.eye, keep);
+    const glm::vec3 forward = glm::mix(wanted.forward, shown.forward, keep);
+    v.forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : wanted.forward;
     return v;
 }
 
@@ -80,7 +112,8 @@ View framingView(const std::vector<glm::vec3>& points) {
 }
 
 View sceneView(const World& world) {
-    const GameObject* player = nullptr;
+    const GameObject* followed = nullptr;
+    const CameraTarget* target = nullptr;
     for (GameObject* object : world.allObjects()) {
         if (!object->activeInHierarchy()) continue;
         if (const auto* camera = object->getComponent<Camera>(); camera && camera->enabled()) {
@@ -92,11 +125,14 @@ View sceneView(const World& world) {
             v.fieldOfView = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
             return v;
         }
-        if (!player && object->compareTag("Player")) player = object;
+        if (const auto* t = object->getComponent<CameraTarget>(); t && t->enabled() && !followed) {
+            followed = object;
+            target = t;
+        }
     }
-    if (player) return chaseView(*player);
+    if (followed) return chaseView(*followed, *target);
     std::vector<glm::vec3> centres;
-    for (const BoxDraw& box : sceneBoxes(world)) centres.push_back(glm::vec3(box.model[3]));
+    for (const MeshDraw& draw : sceneMeshes(world)) centres.push_back(glm::vec3(draw.model[3]));
     return framingView(centres);
 }
 

@@ -11,6 +11,8 @@
 namespace {
 constexpr glm::vec3 kUncolouredLayer{0.5f};
 constexpr int kFloatsPerVertex = 9;
+// The mesh program's per-vertex coat weight, instance model matrix (four columns) and coat.
+constexpr unsigned kCoatAttribute = 3, kModelAttribute = 4, kInstanceCoatAttribute = 8;
 }  // namespace
 
 glm::vec3 terrainCellColor(const Terrain& terrain, int row, int column) {
@@ -91,7 +93,7 @@ void TerrainDrawer::upload(Uploaded& mesh, const Terrain& terrain) {
     mesh.origin = terrain.transform().position();
 }
 
-void TerrainDrawer::draw(const World& world, int uModel, int uNormalMatrix, int uColor) {
+bool TerrainDrawer::draw(const World& world) {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.terrain) {
             ++it;
@@ -100,12 +102,14 @@ void TerrainDrawer::draw(const World& world, int uModel, int uNormalMatrix, int 
         release(it->second);  // its terrain is gone
         it = meshes_.erase(it);
     }
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 normal(1.0f);
-    const glm::vec3 white(1.0f);
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform3fv(uColor, 1, glm::value_ptr(white));
+    // The mesh is in world space: one identity instance, uncoated, taken from the constant
+    // attributes that stand in for the instance arrays this vertex array does not have.
+    glVertexAttrib1f(kCoatAttribute, 0.0f);
+    for (unsigned column = 0; column < 4; ++column)
+        glVertexAttrib4f(kModelAttribute + column, column == 0, column == 1, column == 2, column == 3);
+    glVertexAttrib3f(kInstanceCoatAttribute, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_CULL_FACE);  // seen from below at a hill's edge as well
+    bool drawn = false;
     for (GameObject* object : world.allObjects()) {
         const Terrain* terrain = object->getComponent<Terrain>();
         if (!terrain || !object->activeInHierarchy() || !terrain->enabled()) continue;
@@ -115,6 +119,9 @@ void TerrainDrawer::draw(const World& world, int uModel, int uNormalMatrix, int 
             upload(mesh, *terrain);
         glBindVertexArray(mesh.array);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        drawn = true;
     }
     glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    return drawn;
 }

@@ -33,9 +33,9 @@ public:
     TerrainDrawer(const TerrainDrawer&) = delete;
     TerrainDrawer& operator=(const TerrainDrawer&) = delete;
 
-    // Draws every active terrain with the bound program, whose model and normal matrices it
-    // sets to identity.
-    void draw(const World& world, int uModel, int uNormalMatrix, int uColor);
+    // Draws every active terrain with the bound mesh program (instanced meshes' attributes);
+    // whether there was any.
+    bool draw(const World& world);
 
 private:
     struct Uploaded {

@@ -6,6 +6,8 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
+#include "platform/kits/Scope.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
@@ -27,6 +29,8 @@ std::optional<UiControl> controlOf(const GameObject& child) {
         c.kind = UiControl::Kind::Button;
         c.button = button;
         c.enabled = button->enabled() && button->interactable;
+        c.checked = button->checked;
+        c.held = !button->onRelease.empty();
         if (!button->label.empty()) c.text = button->label;
         else if (const Text* own = shownText(child)) c.text = own->text;
         else c.text = child.name();
@@ -42,6 +46,7 @@ std::optional<UiControl> controlOf(const GameObject& child) {
     if (const Text* text = shownText(child)) {
         c.kind = UiControl::Kind::Label;
         c.text = text->text;
+        c.caption = text->caption;
         c.fontSize = text->fontSize;
         return c;
     }
@@ -78,7 +83,10 @@ std::vector<UiPanel> uiPanels(const World& world) {
                 panel.laidOut = panel.laidOut || at != glm::vec2(0.0f);
             }
         }
-        panel.backdrop = object->getComponent<Image>() != nullptr;
+        if (const auto* image = object->getComponent<Image>()) {
+            panel.backdrop = true;
+            panel.color = {image->color.r, image->color.g, image->color.b, image->alpha};
+        }
         if (panel.controls.empty()) continue;
         panel.anchor = sum / float(panel.controls.size());
         panels.push_back(std::move(panel));
@@ -86,12 +94,18 @@ std::vector<UiPanel> uiPanels(const World& world) {
     return panels;
 }
 
-GuiRect wantedPlace(const UiPanel& panel, glm::vec2 size, int screenWidth, int screenHeight) {
+GuiRect wantedPlace(const UiPanel& panel, glm::vec2 size, int screenWidth, int screenHeight, float scale) {
     const float w = float(screenWidth), h = float(screenHeight);
     if (!panel.laidOut && !panel.backdrop)
         return {(w - size.x) * 0.5f, h - size.y - float(adSizeHeight(AdSize::Banner)) - kBottomMargin, size.x, size.y};
-    const glm::vec2 centre(w * 0.5f + panel.anchor.x, h * 0.5f - panel.anchor.y);
+    const glm::vec2 centre(w * 0.5f + panel.anchor.x * scale, h * 0.5f - panel.anchor.y * scale);
     return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+}
+
+float uiScale(int screenWidth, int screenHeight) {
+    constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
+    if (screenWidth <= 0 || screenHeight <= 0) return 1.0f;
+    return std::min(float(screenWidth) / kCanvasWidth, float(screenHeight) / kCanvasHeight);
 }
 
 namespace {
@@ -145,6 +159,19 @@ std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int scree
         placed.push_back(r);
     }
     return placed;
+}
+
+std::optional<float> sightZoom(const World& world) {
+    for (GameObject* object : world.allObjects()) {
+        if (!object->activeInHierarchy()) continue;
+        const auto* camera = object->getComponent<Camera>();
+        if (!camera || !camera->enabled()) continue;
+        // The first camera is the one the scene is seen through.
+        const auto* scope = object->getComponent<Scope>();
+        if (scope && scope->enabled()) return scope->zoom();
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 GuiRect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHeight) {

@@ -25,8 +25,11 @@ struct UiControl {
     Kind kind = Kind::Label;
     std::string path;  // the control's object, unique: what the GUI identifies it by
     std::string text;  // a label's text, a button's caption, a field's text
+    std::string caption;  // labels only: what the text is, shown before it
     int fontSize = 0;  // labels only
     bool enabled = true;  // buttons only: enabled and interactable
+    bool checked = false;  // buttons only
+    bool held = false;  // buttons only: pressed while held down, as a pedal (Button::onRelease)
     int characterLimit = 0;  // fields only
     // Placed on the line of the control before it: both stand at the same canvas height, as the
     // buttons of one row of a grid do.
@@ -45,7 +48,13 @@ struct UiPanel {
     // row) is kept out of the middle of the view.
     bool laidOut = false;
     bool backdrop = false;  // the panel object has an Image: a screen of its own
+    GuiColor color{0.1f, 0.1f, 0.1f, 0.8f};  // a backdrop's
     std::vector<UiControl> controls;
+
+    // A backdrop whose controls the scene does not place (a pause or quit panel): a card in the
+    // middle of the screen, one control under the other, over everything else, whose controls
+    // it takes from the player while it is open.
+    bool card() const { return backdrop && !laidOut; }
 };
 
 // Every active object with active labels, buttons or input fields among its children is one
@@ -56,12 +65,20 @@ std::vector<UiPanel> uiPanels(const World& world);
 // Where a panel of this size wants to stand on a screen with the origin at the top left:
 // centred on its anchor when laid out or a backdrop panel, else at the bottom centre, above a
 // bottom banner.
-GuiRect wantedPlace(const UiPanel& panel, glm::vec2 size, int screenWidth, int screenHeight);
+// Canvas positions are pixels of a 1280x720 screen, scaled by `scale` (see uiScale).
+GuiRect wantedPlace(const UiPanel& panel, glm::vec2 size, int screenWidth, int screenHeight, float scale = 1.0f);
+
+// How much larger than on a 1280x720 screen the controls are drawn: the whole canvas fits.
+float uiScale(int screenWidth, int screenHeight);
 
 // Panel rectangles moved apart: each in turn keeps the place it wants (kept on the screen)
 // unless it overlaps one placed before it; then it takes the nearest free place beside, above
 // or below one of those that fits on the screen, or, when none does, the place it wanted.
 std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int screenWidth, int screenHeight);
+
+// The zoom of the scope whose camera shows the scene (an active, enabled Scope beside an
+// enabled Camera), if one does: the crosshair and, zoomed, the scope's ring are drawn over it.
+std::optional<float> sightZoom(const World& world);
 
 // A banner's rectangle on a screen with the origin at the top left: Top and Bottom centred.
 GuiRect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHeight);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -19,17 +21,28 @@
 
 namespace {
 
-constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
-                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoBringToFrontOnFocus;
+// Game screens, not tool windows: no title bar, nothing to drag or fold.
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollbar;
 constexpr ImGuiWindowFlags kBannerFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs |
                                           ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
 constexpr ImGuiWindowFlags kFullScreenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                               ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
+// Sizes on a 1280x720 screen, scaled with it. A thumb needs a button at least 48 px high.
 constexpr float kButtonWidth = 220.0f;
-constexpr float kGridButtonWidth = 64.0f;
+constexpr float kGridButtonWidth = 72.0f;
+constexpr float kTouchHeight = 52.0f;
+constexpr float kCardWidth = 340.0f;
+constexpr float kCaptionShare = 0.6f;  // a caption's size beside its value's
 constexpr std::size_t kFieldBytes = 256;
+const ImVec4 kCaptionColor(0.78f, 0.84f, 0.78f, 1.0f);
+const ImVec4 kHudBackground(0.02f, 0.04f, 0.03f, 0.45f);
+constexpr ImU32 kScreenDim = IM_COL32(0, 0, 0, 110);
+constexpr ImU32 kCheckColor = IM_COL32(110, 220, 120, 255);
+constexpr ImU32 kLockColor = IM_COL32(235, 200, 90, 255);
 
 ImVec4 imColor(const GuiColor& c) { return ImVec4(c.r, c.g, c.b, c.a); }
 ImU32 packed(const GuiColor& c) { return ImGui::GetColorU32(imColor(c)); }
@@ -37,27 +50,60 @@ ImU32 packed(const GuiColor& c) { return ImGui::GetColorU32(imColor(c)); }
 // Banners and the full-screen ad stay above the panels, whichever was clicked last.
 void keepInFront() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow()); }
 
-void drawLabel(const UiControl& c) {
-    pushFontSize(c.fontSize);
+ImVec2 labelSize(const UiControl& c, float scale) {
+    pushFontSize(int(float(c.fontSize) * scale));
+    ImVec2 size = ImGui::CalcTextSize(c.text.c_str());
+    popFontSize();
+    if (!c.caption.empty()) {
+        pushFontSize(int(float(c.fontSize) * kCaptionShare * scale));
+        size.x += ImGui::CalcTextSize(c.caption.c_str()).x + ImGui::GetStyle().ItemSpacing.x;
+        popFontSize();
+    }
+    return size;
+}
+
+// A caption, smaller and muted, stands before the text on its baseline.
+void drawLabel(const UiControl& c, float scale) {
+    if (!c.caption.empty()) {
+        pushFontSize(int(float(c.fontSize) * scale));
+        const float valueHeight = ImGui::GetTextLineHeight();
+        popFontSize();
+        pushFontSize(int(float(c.fontSize) * kCaptionShare * scale));
+        const float y = ImGui::GetCursorPosY();
+        ImGui::SetCursorPosY(y + (valueHeight - ImGui::GetTextLineHeight()) * 0.8f);
+        ImGui::TextColored(kCaptionColor, "%s", c.caption.c_str());
+        popFontSize();
+        ImGui::SameLine();
+        ImGui::SetCursorPosY(y);
+    }
+    pushFontSize(int(float(c.fontSize) * scale));
     ImGui::TextUnformatted(c.text.c_str());
     popFontSize();
 }
 
-void drawButton(World& world, const UiControl& c, bool inGrid, bool playerActions) {
-    const float width = std::max(inGrid ? kGridButtonWidth : kButtonWidth, ImGui::CalcTextSize(c.text.c_str()).x + 24.0f);
-    ImGui::BeginDisabled(!c.enabled);
-    const bool clicked = ImGui::Button((c.text + "##" + c.path).c_str(), ImVec2(width, 0));
-    ImGui::EndDisabled();
-    if (clicked && playerActions)
-        if (Button* button = c.button.get()) world.service<Input>().queuePress(*button);
+// A padlock in the top right corner of a locked button, a check mark in that of a done one.
+void drawBadge(const UiControl& c, float scale) {
+    if (c.enabled && !c.checked) return;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 max = ImGui::GetItemRectMax(), min = ImGui::GetItemRectMin();
+    const float u = 5.0f * scale;
+    const ImVec2 at(max.x - 3.2f * u, min.y + 1.0f * u);
+    if (!c.enabled) {
+        draw->PathArcTo(ImVec2(at.x + u, at.y + u), 0.75f * u, IM_PI, 2.0f * IM_PI);
+        draw->PathStroke(kLockColor, 0, 0.45f * u);
+        draw->AddRectFilled(ImVec2(at.x, at.y + u), ImVec2(at.x + 2.0f * u, at.y + 2.6f * u), kLockColor, 0.3f * u);
+    } else {
+        const ImVec2 points[] = {{at.x, at.y + 1.3f * u}, {at.x + 0.8f * u, at.y + 2.1f * u}, {at.x + 2.4f * u, at.y + 0.2f * u}};
+        draw->AddPolyline(points, 3, kCheckColor, 0, 0.6f * u);
+    }
 }
 
-void drawField(World& world, const UiControl& c, bool playerActions) {
+void drawField(World& world, const UiControl& c, float width, bool playerActions) {
     std::array<char, kFieldBytes> buffer{};
     std::strncpy(buffer.data(), c.text.c_str(), buffer.size() - 1);
     // A limit in bytes never lets more characters through than the field's own limit allows.
     const std::size_t bytes = c.characterLimit > 0 ? std::min<std::size_t>(std::size_t(c.characterLimit) + 1, buffer.size()) : buffer.size();
-    ImGui::SetNextItemWidth(kButtonWidth);
+    ImGui::SetNextItemWidth(width);
     const ImGuiInputTextFlags flags = playerActions ? 0 : ImGuiInputTextFlags_ReadOnly;
     if (ImGui::InputText(("##" + c.path).c_str(), buffer.data(), bytes, flags) && playerActions) {
         world.service<Input>().queueAction([field = c.field, typed = std::string(buffer.data())] {
@@ -100,40 +146,144 @@ void drawHouseAd(const HouseAd& ad, const ImVec2& at, const ImVec2& size, bool l
     }
 }
 
+// Over the scene, under every panel: a crosshair at the view's centre and, through a zoomed
+// scope, the scope's dark surround, its reticle and the zoom.
+void drawSight(float zoom, float scale) {
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    const ImVec2 c(size.x * 0.5f, size.y * 0.5f);
+    if (zoom > 1.0f) {
+        const float r = size.y * 0.46f;
+        // The surround as a thick ring whose inside edge is the scope's rim.
+        const float outer = std::hypot(size.x, size.y) * 0.5f;
+        draw->AddCircle(c, (r + outer) * 0.5f, IM_COL32(0, 0, 0, 255), 96, outer - r);
+        draw->AddCircle(c, r, IM_COL32(20, 20, 20, 255), 96, 3.0f * scale);
+        draw->AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x + r, c.y), IM_COL32(10, 10, 10, 220), 1.5f * scale);
+        draw->AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y + r), IM_COL32(10, 10, 10, 220), 1.5f * scale);
+        char text[24];
+        std::snprintf(text, sizeof text, "Zoom %.0f\u00d7", zoom);
+        // Outside any window, so drawn at a size of its own rather than through the font stack.
+        const float pixels = 26.0f * scale;
+        draw->AddText(ImGui::GetFont(), pixels, ImVec2(c.x + r * 0.3f, c.y + r * 0.55f), IM_COL32(250, 250, 250, 255), text);
+    }
+    const float arm = 12.0f * scale, gap = 4.0f * scale, width = 2.0f * scale;
+    const ImU32 mark = IM_COL32(255, 255, 255, 230), edge = IM_COL32(0, 0, 0, 160);
+    for (const auto& [color, thickness] : {std::pair{edge, width + 2.0f}, std::pair{mark, width}}) {
+        draw->AddLine(ImVec2(c.x - gap - arm, c.y), ImVec2(c.x - gap, c.y), color, thickness);
+        draw->AddLine(ImVec2(c.x + gap, c.y), ImVec2(c.x + gap + arm, c.y), color, thickness);
+        draw->AddLine(ImVec2(c.x, c.y - gap - arm), ImVec2(c.x, c.y - gap), color, thickness);
+        draw->AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + gap + arm), color, thickness);
+    }
+    draw->AddCircleFilled(c, 1.5f * scale, mark);
+}
+
 }  // namespace
+
+// A plain button presses on its click; a held one as it goes down and releases as it comes up.
+void UiOverlay::drawButton(World& world, const UiControl& c, float width, float scale) {
+    width = std::max(width, ImGui::CalcTextSize(c.text.c_str()).x + 24.0f * scale);
+    ImGui::BeginDisabled(!c.enabled);
+    const bool clicked = ImGui::Button((c.text + "##" + c.path).c_str(), ImVec2(width, kTouchHeight * scale));
+    const bool down = c.held && ImGui::IsItemActive();
+    ImGui::EndDisabled();
+    drawBadge(c, scale);
+    Button* button = c.button.get();
+    if (!playerActions_ || !button) return;
+    if (!c.held) {
+        if (clicked) world.service<Input>().queuePress(*button);
+        return;
+    }
+    if (down) {
+        if (!held_.count(c.path)) world.service<Input>().queuePress(*button);
+        stillHeld_[c.path] = c.button;
+    }
+}
+
+// A held button that is no longer held down, or no longer shown, or covered by a card, lets go.
+void UiOverlay::releaseLetGo(World& world) {
+    for (const auto& [path, button] : held_)
+        if (!stillHeld_.count(path))
+            if (Button* b = button.get()) world.service<Input>().queueRelease(*b);
+    held_ = std::exchange(stillHeld_, {});
+}
 
 void UiOverlay::drawControls(World& world) {
     const Gui& gui = world.service<Gui>();
+    const float scale = uiScale(gui.screenWidth(), gui.screenHeight());
+    if (const std::optional<float> zoom = sightZoom(world)) drawSight(*zoom, scale);
     const std::vector<UiPanel> panels = uiPanels(world);
     std::vector<GuiRect> wanted;
     for (const UiPanel& panel : panels)
-        wanted.push_back(wantedPlace(panel, panelSizes_[panel.path], gui.screenWidth(), gui.screenHeight()));
-    const std::vector<GuiRect> places = arrangePanels(wanted, gui.screenWidth(), gui.screenHeight());
+        wanted.push_back(wantedPlace(panel, panelSizes_[panel.path], gui.screenWidth(), gui.screenHeight(), scale));
+    std::vector<GuiRect> places = arrangePanels(wanted, gui.screenWidth(), gui.screenHeight());
+    // A card stands in the middle over everything, never moved aside.
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        if (panels[i].card()) places[i] = wanted[i];
+    // The card opened last is on top: everything under it is dimmed and takes no press.
+    std::optional<std::size_t> top;
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        if (panels[i].card()) top = i;
+    if (top) ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImGui::GetIO().DisplaySize, kScreenDim);
     // Only the panels on screen now keep a size: a panel that comes back is measured afresh.
     std::map<std::string, glm::vec2> shown;
-    for (std::size_t i = 0; i < panels.size(); ++i) shown[panels[i].path] = drawPanel(world, panels[i], places[i]);
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        shown[panels[i].path] = drawPanel(world, panels[i], places[i], scale, top && *top != i);
     panelSizes_ = std::move(shown);
+    releaseLetGo(world);
     drawBanners(world);
 }
 
-glm::vec2 UiOverlay::drawPanel(World& world, const UiPanel& panel, const GuiRect& place) {
+glm::vec2 UiOverlay::drawPanel(World& world, const UiPanel& panel, const GuiRect& place, float scale, bool covered) {
+    const bool card = panel.card();
     ImGui::SetNextWindowPos(ImVec2(place.x, place.y));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, card ? imColor(panel.color) : kHudBackground);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, (card ? 16.0f : 10.0f) * scale);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, card ? ImVec2(28 * scale, 24 * scale) : ImVec2(10 * scale, 8 * scale));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10 * scale, (card ? 12 : 8) * scale));
     const bool open = ImGui::Begin((panel.title + "###" + panel.path).c_str(), nullptr, kPanelFlags);
+    ImGui::PopStyleVar(4);
+    ImGui::PopStyleColor();
+    if (card) keepInFront();
     const glm::vec2 size(ImGui::GetWindowSize().x, ImGui::GetWindowSize().y);
     if (open) {
+        ImGui::BeginDisabled(covered);
+        pushFontSize(int(float(kBodyFontPixels) * scale));
         for (std::size_t i = 0; i < panel.controls.size(); ++i) {
             const UiControl& c = panel.controls[i];
+            if (card) {
+                drawCardControl(world, c, scale);
+                continue;
+            }
             const bool inGrid = c.sameRow || (i + 1 < panel.controls.size() && panel.controls[i + 1].sameRow);
             if (c.sameRow) ImGui::SameLine();
+            const float width = (inGrid ? kGridButtonWidth : kButtonWidth) * scale;
             switch (c.kind) {
-            case UiControl::Kind::Label: drawLabel(c); break;
-            case UiControl::Kind::Button: drawButton(world, c, inGrid, playerActions_); break;
-            case UiControl::Kind::InputField: drawField(world, c, playerActions_); break;
+            case UiControl::Kind::Label: drawLabel(c, scale); break;
+            case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
+            case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
             }
         }
+        popFontSize();
+        ImGui::EndDisabled();
     }
     ImGui::End();
     return size;
+}
+
+// One control a line, across the card's width; labels (its title first) centred.
+void UiOverlay::drawCardControl(World& world, const UiControl& c, float scale) {
+    const float width = kCardWidth * scale;
+    switch (c.kind) {
+    case UiControl::Kind::Label: {
+        const float start = ImGui::GetCursorPosX();
+        ImGui::SetCursorPosX(start + std::max(0.0f, (width - labelSize(c, scale).x) * 0.5f));
+        drawLabel(c, scale);
+        break;
+    }
+    case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
+    case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
+    }
 }
 
 void UiOverlay::drawBanners(World& world) {
@@ -157,12 +307,12 @@ void UiOverlay::drawBanners(World& world) {
     }
 }
 
-void UiOverlay::drawFullScreenAd(World& world) {
+void UiOverlay::drawFullScreenAd(World& world, double heldSeconds) {
     AdNetworks* ads = world.findService<AdNetworks>();
     const FullScreenAd kind = ads ? fullScreenAd(*ads) : FullScreenAd::None;
     if (kind != shown_ && kind != FullScreenAd::None) ++adTurn_;
     shown_ = kind;
-    const bool watched = video_.update(kind == FullScreenAd::Video, world.clock().realTime);
+    const bool watched = video_.update(kind == FullScreenAd::Video, world.clock().realTime + heldSeconds);
     if (kind == FullScreenAd::None) return;
 
     Input& input = world.service<Input>();

@@ -1,5 +1,8 @@
 // The window's on-screen layer, drawn with Dear ImGui: the retained controls as one window per
-// panel (UiLayout decides what each lists), the visible banners in their slots as house ads,
+// panel (UiLayout decides what each lists), as game screens: no title bars, buttons a thumb
+// can press, everything scaled with the screen, a backdrop panel as a card in the middle that
+// dims and blocks what lies under it, locked buttons with a padlock and done ones with a check
+// mark; the visible banners in their slots as house ads,
 // and a full-screen ad over everything: an interstitial with a Close button, a rewarded video
 // with a progress bar and a Skip button that is watched to its end after VideoWatch::kSeconds.
 // The player's clicks and edits are queued to the next frame's input step.
@@ -20,11 +23,16 @@ public:
 
     // Before the onGUI pass: panels and banners.
     void drawControls(World& world);
-    // After it, on top: the full-screen ad, if one is up.
-    void drawFullScreenAd(World& world);
+    // After it, on top: the full-screen ad, if one is up. A video goes by real time: the world's
+    // and the seconds the game has stood held under full-screen ads, which its clock never counts.
+    void drawFullScreenAd(World& world, double heldSeconds = 0);
 
 private:
-    glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place);  // its size
+    // Its size. A covered panel stands under an open card: it shows but takes no press.
+    glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place, float scale, bool covered);
+    void drawCardControl(World& world, const UiControl& control, float scale);
+    void drawButton(World& world, const UiControl& control, float width, float scale);
+    void releaseLetGo(World& world);
     void drawBanners(World& world);
 
     bool playerActions_;
@@ -33,4 +41,6 @@ private:
     std::size_t adTurn_ = 0;  // which house ad the next full-screen ad shows
     // Each panel's size when last drawn, by path: what arranging them apart goes by.
     std::map<std::string, glm::vec2> panelSizes_;
+    // The held buttons (pedals) held down as of the last frame, and those still held in this one.
+    std::map<std::string, Ref<Button>> held_, stillHeld_;
 };

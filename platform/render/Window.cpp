@@ -20,13 +20,18 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    // Without controller support the game still plays on keys, mouse and touch.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) w->gamepads_ = std::make_unique<Gamepads>();
+    else Log::info(std::string("window: no game controllers: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                  config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+                                  config.height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
+                                      (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -64,6 +69,10 @@ Window::~Window() {
     }
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    if (gamepads_) {
+        gamepads_.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -106,6 +115,11 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
     if (playerInput_) ImGui_ImplSDL2_ProcessEvent(&event);
     Input& input = world.service<Input>();
     const ImGuiIO& io = ImGui::GetIO();
+    if (gamepads_ && gamepads_->handle(event, [&](const std::string& key, bool down) {
+            if (!playerInput_ || (down && input.covered())) return;
+            input.queueKey(key, down ? Input::Action::Down : Input::Action::Up);
+        }))
+        return;
     switch (event.type) {
     case SDL_QUIT:
         world.quit();
@@ -119,8 +133,10 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
         return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        // Typing into an input field is not the game's keys.
+        // Typing into an input field is not the game's keys; under a full-screen ad no key is,
+        // though a key let go still comes up.
         if (!playerInput_ || event.key.repeat || io.WantTextInput) return;
+        if (input.covered() && event.type == SDL_KEYDOWN) return;
         if (auto name = keyName(event.key.keysym.sym))
             input.queueKey(*name, event.type == SDL_KEYDOWN ? Input::Action::Down : Input::Action::Up);
         return;
@@ -131,20 +147,27 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
         // Touches arrive below as fingers; SDL's mouse copies of them are left to the GUI.
         const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which;
         if (!playerInput_ || which == SDL_TOUCH_MOUSEID) return;
-        // A press on a GUI window is the GUI's; a release always reaches the game, so it never sticks.
-        if (io.WantCaptureMouse && event.type != SDL_MOUSEBUTTONUP) return;
+        // A press on a GUI window or a full-screen ad is theirs; a release always reaches the
+        // game, so it never sticks.
+        if ((io.WantCaptureMouse || input.covered()) && event.type != SDL_MOUSEBUTTONUP) return;
         if (event.type == SDL_MOUSEMOTION) {
             input.queuePointer(float(event.motion.x), float(event.motion.y), pointerDown_);
-        } else if (event.button.button == SDL_BUTTON_LEFT) {
+            return;
+        }
+        const Input::Action action = event.type == SDL_MOUSEBUTTONDOWN ? Input::Action::Down : Input::Action::Up;
+        if (event.button.button == SDL_BUTTON_LEFT) {
             pointerDown_ = event.type == SDL_MOUSEBUTTONDOWN;
             input.queuePointer(float(event.button.x), float(event.button.y), pointerDown_);
+            input.queueKey("Mouse0", action);
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            input.queueKey("Mouse1", action);
         }
         return;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-        if (!playerInput_ || (io.WantCaptureMouse && event.type != SDL_FINGERUP)) return;
+        if (!playerInput_ || ((io.WantCaptureMouse || input.covered()) && event.type != SDL_FINGERUP)) return;
         if (event.type != SDL_FINGERMOTION) pointerDown_ = event.type == SDL_FINGERDOWN;
         input.queuePointer(event.tfinger.x * float(width()), event.tfinger.y * float(height()), pointerDown_);
         return;

@@ -1,9 +1,12 @@
 // The game's window: an SDL2 window with an OpenGL 3.3 core context and the Dear ImGui context
-// that draws into it. Its event pump feeds Input (keys by the game's names, pointer, touch),
+// that draws into it. Its event pump feeds Input (keys by the game's names, game controllers
+// as those keys, pointer, touch),
 // quits the world when the window is closed and tells Focus when focus or minimising changes.
 #pragma once
 #include <memory>
 #include <string>
+
+#include "platform/render/Gamepads.h"
 
 class Focus;
 class World;
@@ -15,6 +18,7 @@ struct WindowConfig {
     std::string title = "Kestravel";
     int width = 1280;
     int height = 720;
+    bool fullscreen = false;  // at the desktop's size, without a frame
     bool vsync = true;
 };
 
@@ -54,4 +58,5 @@ private:
     bool playerInput_ = true;
     bool pointerDown_ = false;
     bool exposed_ = false;
+    std::unique_ptr<Gamepads> gamepads_;
 };

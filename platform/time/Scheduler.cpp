@@ -36,6 +36,8 @@ void Scheduler::start(Component& owner, Routine routine) {
 }
 
 void Scheduler::runDueCalls() {
+    // Most frames nothing falls due: return before the partition, which takes a buffer.
+    if (std::none_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return clock_.reached(c.due); })) return;
     std::vector<DelayedCall> due;
     auto notDue = std::stable_partition(calls_.begin(), calls_.end(),
                                         [&](const DelayedCall& c) { return !clock_.reached(c.due); });

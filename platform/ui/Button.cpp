@@ -38,10 +38,13 @@ void FieldCodec<Binding>::fromJson(Binding& out, const nlohmann::json& v, const 
     out = {target, component, op, arg};
 }
 
-PressResult Button::press() {
+PressResult Button::press() { return run(onClick); }
+PressResult Button::release() { return run(onRelease); }
+
+PressResult Button::run(const std::vector<Binding>& bindings) {
     if (!gameObject().activeInHierarchy()) return {false, "inactive"};
     if (!interactable) return {false, "not interactable"};
-    for (const Binding& b : onClick) {
+    for (const Binding& b : bindings) {
         b.target.with("button binding", [&](GameObject& target) {
             if (b.component == kObjectBinding) {
                 target.setActive(b.arg.get<bool>());

@@ -34,14 +34,22 @@ public:
     bool interactable = true;
     std::string label;
     std::vector<Binding> onClick;
+    // A button with these is held, as a pedal is: in a window onClick runs as the press comes
+    // down and these when it lets go. A press without a hold (the driver's) runs onClick only.
+    std::vector<Binding> onRelease;
+    bool checked = false;  // drawn with a check mark: something done, as a finished level
 
     PressResult press();
+    PressResult release();
 
     static void describe(ClassInfo<Button>& c) {
         c.field("interactable", &Button::interactable).field("label", &Button::label).field("onClick", &Button::onClick);
-        c.op("press", &Button::pressOp);
+        c.field("onRelease", &Button::onRelease).field("checked", &Button::checked);
+        c.op("press", &Button::pressOp).op("release", &Button::releaseOp);
     }
 
 private:
+    PressResult run(const std::vector<Binding>& bindings);
     void pressOp() { press(); }
+    void releaseOp() { release(); }
 };

@@ -2,6 +2,8 @@
 
 #include "platform/core/Registry.h"
 
-void Text::describe(ClassInfo<Text>& c) { c.field("text", &Text::text).field("fontSize", &Text::fontSize); }
+void Text::describe(ClassInfo<Text>& c) {
+    c.field("text", &Text::text).field("fontSize", &Text::fontSize).field("caption", &Text::caption);
+}
 
 void Image::describe(ClassInfo<Image>& c) { c.field("color", &Image::color).field("alpha", &Image::alpha); }

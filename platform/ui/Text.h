@@ -12,6 +12,9 @@ class Text : public Component {
 public:
     std::string text;
     int fontSize = 24;
+    // Shown before the text, smaller, to say what a bare value means ("Time" before "03:19");
+    // never part of the text itself, which game code writes and reads.
+    std::string caption;
     static void describe(ClassInfo<Text>& c);
 };
 

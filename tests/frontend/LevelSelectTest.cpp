@@ -179,4 +179,24 @@ TEST(LevelSelect, DirectPlayLoadsTheLevelWithTheStoredChoice) {
     EXPECT_FALSE(w.active("/Canvas/LevelPanel/Loading"));
 }
 
+TEST(LevelSelect, FinishedLevelsAreMarkedAndTheMarksFollowTheStoredLevel) {
+    MenuWorld w;
+    w.prefs().setInt("levels", 3);
+    w.load("MAINMENU");
+    openLevelPanel(w);
+    auto marked = [&w] {
+        std::vector<int> out;
+        for (int level = 1; level <= MenuWorld::kLevelCount; ++level)
+            if (w.component<Button>(w.levelButton(level)).checked) out.push_back(level);
+        return out;
+    };
+    EXPECT_EQ(marked(), levelsUpTo(3)) << "level 4 is open but not finished";
+    w.prefs().setInt("levels", 1);
+    w.step();
+    EXPECT_EQ(marked(), levelsUpTo(1)) << "a mark shows what is stored, though a lock never comes back";
+    w.prefs().setInt("levels", -1);
+    w.step();
+    EXPECT_TRUE(marked().empty());
+}
+
 }  // namespace

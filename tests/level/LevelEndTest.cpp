@@ -77,6 +77,30 @@ TEST_F(LevelWorld, LastTargetCompletesTheLevelThreeSecondsLater) {
     EXPECT_EQ(gui().timermain, frozen);
 }
 
+TEST_F(LevelWorld, TheCompletePanelNamesTheScoreAndShowsTheTimeThatWasLeft) {
+    startLevel(1);
+    gui().timermain = 95.5f;
+    huntTargets(1, 1);
+    ASSERT_GT(stepUntil([&] { return active("/Canvas/LevelCompletePanel"); }, 400), 0);
+    game.step();
+    const Text& left = game.component<Text>("/Canvas/LevelCompletePanel/TimeLeft");
+    EXPECT_EQ(left.caption, "Time left");
+    EXPECT_EQ(left.text, timeLabel());
+    EXPECT_EQ(left.text, "01:32") << "95.5 s less the three seconds before the panel";
+    game.step(120);
+    EXPECT_EQ(left.text, "01:32") << "the time stands still under the panel";
+    const Text& score = game.component<Text>("/Canvas/LevelCompletePanel/Score");
+    EXPECT_EQ(score.caption, "Score");
+    EXPECT_EQ(score.text, std::to_string(game.prefs().getInt("Completedscore"))) << "the score's own text stays bare";
+}
+
+TEST_F(LevelWorld, TheFailedPanelSaysWhy) {
+    startLevel(2);
+    gui().timermain = 0.2f;
+    ASSERT_GT(stepUntil([&] { return active("/Canvas/LevelFailedPanel"); }, 400), 0);
+    EXPECT_EQ(game.component<Text>("/Canvas/LevelFailedPanel/Reason").text, "Time is up");
+}
+
 TEST_F(LevelWorld, CompletionBringsTheAdAndMenuBannersOnTheSixteenthFrame) {
     startLevel(1);
     const int calls = fullScreenAdCalls();

@@ -6,6 +6,8 @@
 #include "player/Buttonchange.h"
 #include "player/TriggerEnter.h"
 #include "player/toggle.h"
+#include "platform/input/Input.h"
+#include "platform/kits/ShootingKit.h"
 
 namespace {
 
@@ -104,6 +106,52 @@ TEST_P(ScopeSwitch, BringsUpTheShooterAndHidesTheSteeringWhateverItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(Values, ScopeSwitch, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
+
+// The arrow keys and Space reach one mode: with the scope up in the car they only drive; on foot
+// they only aim and fire; under the pause panel nothing fires.
+TEST_F(ModeSwitch, KeysReachOnlyTheActiveMode) {
+    Input& input = game.world.service<Input>();
+    const ShootingKit& kit = game.world.service<ShootingKit>();
+    Transform& rifle = game.object("/Car/GunPlayer").transform();
+    Car& car = game.component<Car>("/Car");
+    auto tap = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) input.queueKey(key, Input::Action::Down);
+        game.step();
+    };
+    auto release = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys) input.queueKey(key, Input::Action::Up);
+        game.step();
+    };
+
+    ASSERT_TRUE(press("/CanvasFour/ScopeSwitch").pressed);
+    ASSERT_TRUE(active("/Car/GunPlayer"));
+    const glm::quat aimed = rifle.localRotation;
+    const size_t casts = kit.casts();
+    tap({"RightArrow", "UpArrow", "Space"});
+    game.step(10);
+    EXPECT_EQ(rifle.localRotation, aimed) << "in the car nothing aims";
+    EXPECT_EQ(kit.casts(), casts) << "in the car nothing fires";
+    EXPECT_GT(car.throttle, 0.0f);
+    EXPECT_GT(car.steering, 0.0f);
+    release({"RightArrow", "UpArrow", "Space"});
+
+    ASSERT_TRUE(press(kChangeButton).pressed);  // on foot
+    tap({"RightArrow", "Space"});
+    game.step(10);
+    EXPECT_NE(rifle.localRotation, aimed) << "on foot the arrows aim";
+    EXPECT_GT(kit.casts(), casts) << "and Space fires";
+    EXPECT_EQ(car.steering, 0.0f) << "on foot nothing steers";
+    release({"RightArrow", "Space"});
+
+    gui().OnPause();
+    game.step();
+    const size_t paused = kit.casts();
+    const glm::quat still = rifle.localRotation;
+    tap({"Space", "LeftArrow"});
+    game.step(10);
+    EXPECT_EQ(kit.casts(), paused) << "under the pause panel the rifle does not fire";
+    EXPECT_EQ(rifle.localRotation, still);
+}
 
 TEST_F(ModeSwitch, ScopeSwitchButtonInTheSceneCallsTheSwitch) {
     ASSERT_TRUE(press("/CanvasFour/ScopeSwitch").pressed);

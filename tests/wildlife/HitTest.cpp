@@ -3,6 +3,7 @@
 #include "tests/level/LevelWorld.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ TEST_F(LevelWorld, TargetHitIsCountedOnceAndRemovedAfterThreePointOneSeconds) {
     EXPECT_FALSE(animal.getComponent<BoxCollider>()->enabled());
     EXPECT_EQ(animal.getComponent<Animator>()->currentState(), "hit");
     EXPECT_FALSE(warnedAbout("animator"));
+    const auto& heard = game.world.service<AudioSystem>().journal();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "play " + path + " hit"), heard.end()) << "the hit is heard";
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "play /Car/GunPlayer rifle-shot"), heard.end()) << "so is the shot";
+    GameObject& notice = game.object("/Canvas/TargetDown/Label");
+    EXPECT_TRUE(notice.activeSelf());
+    EXPECT_EQ(notice.getComponent<Text>()->text, "target down\n1 left");
     // Later shots pass through it, and a second hit would not count again.
     const size_t impacts = game.world.service<ShootingKit>().impacts().size();
     shootDown(animal);
@@ -40,6 +47,7 @@ TEST_F(LevelWorld, TargetHitIsCountedOnceAndRemovedAfterThreePointOneSeconds) {
     EXPECT_EQ(game.world.service<ShootingKit>().impacts().size(), impacts + 1);  // the ground below it
     const glm::vec3 where = animal.transform().position();
     game.step(kFramesPerRemoval - 1);
+    EXPECT_FALSE(notice.activeSelf()) << "the notice shows for a moment only";
     ASSERT_NE(game.world.find(path), nullptr);
     EXPECT_EQ(animal.transform().position(), where);
     game.step();

@@ -148,6 +148,29 @@ TEST_F(PhysicsComponents, BulletCastsOncePerStepAndHandsEveryHitToTheHookFirst) 
     EXPECT_EQ(world.service<ShootingKit>().bulletsInFlight(), 0u);
 }
 
+TEST_F(PhysicsComponents, RecentShotsKeepWhereEachBulletEnteredWhatStoppedIt) {
+    BoxCollider& ground = box("ground", {0, -0.5f, 0});
+    ground.size = {200, 1, 200};
+    BoxCollider& wall = box("wall", {0, 0, 20});
+    wall.size = {10, 10, 2};
+    auto* rifle = world.createObject("shooter").addComponent<Rifle>();
+    rifle->muzzle = {0, 0, 0};
+    rifle->transform().localPosition = {0, 2, 0};
+    rifle->fire({0, 0, 1});                   // into the wall's near face at z = 19
+    rifle->fire(glm::vec3(0, -1, 2));         // into the ground at z = 4
+    rifle->fire({0, 1, 0});                   // into the sky: range runs out
+    world.step(60);
+    const auto& shots = world.service<ShootingKit>().traces();
+    ASSERT_EQ(shots.size(), 3u);
+    const glm::vec3 ends[] = {{0, 2, 19}, {0, 0, 4}, {0, 2 + rifle->range, 0}};
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(glm::distance(shots[i].end, ends[i]), 0.0f, 1e-3f) << "shot " << i;
+    EXPECT_TRUE(shots[0].landedAt && shots[1].landedAt);
+    EXPECT_FALSE(shots[2].landedAt);
+    for (size_t i = 0; i < ShootingKit::kTracesKept; ++i) rifle->fire({0, 1, 0});
+    EXPECT_EQ(world.service<ShootingKit>().traces().size(), ShootingKit::kTracesKept) << "only the last ones are kept";
+    world.step(60);
+}
+
 TEST_F(PhysicsComponents, OneSegmentHitsEveryColliderOnIt) {
     box("first", {0, 0, 1});
     box("second", {0, 0, 1.5f});

@@ -27,6 +27,21 @@ TEST(Focus, HeldWhileUnfocusedOrMinimisedAndEachChangeHeardOnce) {
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
+TEST(Focus, ACoverHoldsTheLoopButLeavesTheWindowDrawingIt) {
+    std::vector<bool> heard;
+    Focus focus([&](bool suspended) { heard.push_back(suspended); });
+    focus.setCovered(true);
+    EXPECT_TRUE(focus.suspended());
+    EXPECT_TRUE(focus.onlyCovered());
+    focus.setFocused(false);
+    EXPECT_FALSE(focus.onlyCovered()) << "an unfocused window draws nothing, cover or not";
+    focus.setCovered(false);
+    EXPECT_TRUE(focus.suspended());
+    focus.setFocused(true);
+    EXPECT_FALSE(focus.suspended());
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST(FramePacer, MeasuresRealTimeButNeverTheTimeSpentHeld) {
     using namespace std::chrono_literals;
     FramePacer pacer(1.0 / 60.0);

@@ -7,6 +7,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <tuple>
+
 #include "platform/ads/AdNetworks.h"
 #include "platform/render/GuiFonts.h"
 #include "platform/render/ImGuiBackend.h"
@@ -123,6 +125,80 @@ TEST_F(ImGuiOverlay, ADrivenOverlayOnlyShows) {
     }
     world.step();
     EXPECT_EQ(clicks->count, 0);
+}
+
+TEST_F(ImGuiOverlay, PanelsAreGameScreensWithoutTitleBarsAndThumbSizedButtonsThatScaleWithTheScreen) {
+    button("Menu", "Play");
+    for (auto [width, height, least] : {std::tuple{1280, 720, 48.0f}, std::tuple{1920, 1080, 72.0f}, std::tuple{640, 360, 24.0f}}) {
+        world.service<Gui>().setScreenSize(width, height);
+        ImGui::GetIO().DisplaySize = ImVec2(float(width), float(height));
+        world.step();
+        settle();
+        ImGuiWindow* panel = ImGui::FindWindowByName("###/Menu");
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->Flags & ImGuiWindowFlags_NoTitleBar);
+        EXPECT_GE(panel->ContentSize.y, least) << width << "x" << height << ": the button is " << panel->ContentSize.y << " px high";
+        EXPECT_LT(panel->ContentSize.y, least * 1.5f) << width << "x" << height;
+    }
+}
+
+TEST_F(ImGuiOverlay, AnOpenCardTakesThePressesOfEverythingUnderIt) {
+    button("Hud", "Fire");
+    world.step();
+    settle();
+    const ImVec2 underneath = firstControl("/Hud");
+    GameObject& pause = world.createObject("Pause");
+    pause.addComponent<Image>();
+    Clicks* resumed = world.createObject("resumed").addComponent<Clicks>();
+    Button& resume = button("Pause", "Resume");
+    resume.onClick = {{&resumed->gameObject(), "Clicks", "click", nullptr}};
+    world.step();
+    settle();
+    click(underneath);
+    click(firstControl("/Pause"));
+    world.step();
+    EXPECT_EQ(clicks->count, 0) << "the control under the card did nothing";
+    EXPECT_EQ(resumed->count, 1) << "the card's own button works";
+
+    pause.setActive(false);
+    world.step();
+    settle();
+    click(underneath);
+    world.step();
+    EXPECT_EQ(clicks->count, 1) << "with the card closed the control works again";
+}
+
+// A pedal: pressed as the pointer goes down, released as it comes up or as a card covers it.
+TEST_F(ImGuiOverlay, AHeldButtonPressesWhileHeldDownAndReleasesAsItLetsGo) {
+    Button& gas = button("Pedals", "Gas");
+    Clicks* released = world.createObject("released").addComponent<Clicks>();
+    gas.onRelease = {{&released->gameObject(), "Clicks", "click", nullptr}};
+    world.step();
+    settle();
+    const ImVec2 at = firstControl("/Pedals");
+    frame(at, false);
+    frame(at, true);
+    world.step();
+    EXPECT_EQ(clicks->count, 1) << "pressed as it went down";
+    for (int i = 0; i < 5; ++i) frame(at, true);
+    world.step();
+    EXPECT_EQ(clicks->count, 1) << "held, it presses once";
+    EXPECT_EQ(released->count, 0);
+    frame(at, false);
+    world.step();
+    EXPECT_EQ(released->count, 1) << "let go";
+    EXPECT_EQ(clicks->count, 1) << "and no click on the way up";
+
+    frame(at, true);
+    world.step();
+    ASSERT_EQ(clicks->count, 2);
+    world.createObject("Pause").addComponent<Image>();
+    button("Pause", "Resume");
+    world.step();
+    frame(at, true);
+    frame(at, true);
+    world.step();
+    EXPECT_EQ(released->count, 2) << "a card over a held pedal lets it go";
 }
 
 TEST_F(ImGuiOverlay, TypingReachesTheFieldNextFrameWithinItsLimit) {

@@ -1,11 +1,13 @@
-// What the renderer draws and from where: solid active boxes with their colours, the camera it
-// looks through, and the handedness of the view (scene +X must appear on the right).
+// What the renderer draws and from where: the meshes its render components name, solid boxes of
+// unpainted objects, the camera it looks through or the object it follows, and the handedness of
+// the view (scene +X must appear on the right).
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneView.h"
 #include "tests/platform/render/RenderTestWorld.h"
@@ -44,7 +46,7 @@ TEST_F(SceneViewTest, DrawsOnlyEnabledSolidBoxesOfActiveObjects) {
     box("child", {4, 0, 0}, &world.createObject("shown"));
 
     std::vector<float> xs;
-    for (const BoxDraw& b : sceneBoxes(world)) xs.push_back(b.model[3].x);
+    for (const MeshDraw& b : sceneMeshes(world)) xs.push_back(b.model[3].x);
     EXPECT_EQ(xs, (std::vector<float>{0, 4}));
 }
 
@@ -57,7 +59,7 @@ TEST_F(SceneViewTest, BoxCoversTheColliderInWorldSpace) {
     b.size = {1, 2, 3};
     b.center = {0, 0, 1};
 
-    const std::vector<BoxDraw> boxes = sceneBoxes(world);
+    const std::vector<MeshDraw> boxes = sceneMeshes(world);
     ASSERT_EQ(boxes.size(), 1u);
     const glm::mat4& m = boxes[0].model;
     const glm::mat4 expected = parent.transform().localToWorld() * glm::translate(glm::mat4(1), glm::vec3(0, 1, 1)) *
@@ -71,28 +73,47 @@ TEST_F(SceneViewTest, BoxCoversTheColliderInWorldSpace) {
     EXPECT_NEAR(centre.y, 2.0f, 1e-4f);
 }
 
-TEST_F(SceneViewTest, ColourComesFromMeshRendererElseTag) {
+TEST_F(SceneViewTest, RenderComponentsDecideTheLookNeverTheTag) {
     struct Case {
         const char* tag;
-        std::optional<glm::vec3> mesh;
+        std::optional<std::string> mesh;  // a MeshRenderer of this kind, or none
+        bool enabled;
+        std::string mark;
+        std::vector<std::string> drawn;
         glm::vec3 color;
     };
     const glm::vec3 red(0.9f, 0.1f, 0.1f);
-    const glm::vec3 grey(0.6f);
     const Case cases[] = {
-        {"wolf", std::nullopt, {0.45f, 0.30f, 0.16f}},
-        {"Player", std::nullopt, {0.20f, 0.40f, 0.85f}},
-        {"Untagged", std::nullopt, grey},
-        {"Animal", std::nullopt, grey},
-        {"wolf", red, red},
-        {"Player", red, red},
+        {"wolf", std::nullopt, true, "", {"box"}, kUnpaintedColor},
+        {"Player", std::nullopt, true, "", {"box"}, kUnpaintedColor},
+        {"Untagged", "box", true, "", {"box"}, red},
+        {"wolf", "stag", true, "", {"stag"}, red},
+        {"wolf", "stag", true, "stag-collar", {"stag", "stag-collar"}, red},
+        {"Player", "car", false, "", {}, red},
     };
     for (const Case& c : cases) {
-        GameObject& o = world.createObject(c.tag);
+        World w{renderWorldOptions()};
+        GameObject& o = w.createObject(c.tag);
         o.setTag(c.tag);
-        if (c.mesh) o.addComponent<MeshRenderer>()->color = *c.mesh;
-        const glm::vec3 got = boxColor(o);
-        EXPECT_NEAR(glm::distance(got, c.color), 0.0f, 1e-5f) << c.tag << (c.mesh ? " with a MeshRenderer" : "");
+        o.transform().localPosition = {1, 2, 3};
+        o.addComponent<BoxCollider>()->size = {2, 2, 2};
+        if (c.mesh) {
+            auto* renderer = o.addComponent<MeshRenderer>();
+            renderer->mesh = *c.mesh;
+            renderer->color = red;
+            renderer->mark = c.mark;
+            renderer->setEnabled(c.enabled);
+        }
+        std::vector<std::string> drawn;
+        for (const MeshDraw& d : sceneMeshes(w)) {
+            drawn.push_back(d.mesh);
+            EXPECT_NEAR(glm::distance(d.color, c.color), 0.0f, 1e-5f) << c.tag << " " << d.mesh;
+            // A box fills the collider; a modelled kind stands at the object's origin, at its own size.
+            const float scale = d.mesh == "box" ? 2.0f : 1.0f;
+            EXPECT_NEAR(glm::length(glm::vec3(d.model[0])), scale, 1e-5f) << d.mesh;
+            EXPECT_NEAR(glm::distance(glm::vec3(d.model[3]), glm::vec3(1, 2, 3)), 0.0f, 1e-5f) << d.mesh;
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.tag << " " << c.mesh.value_or("(no MeshRenderer)");
     }
 }
 
@@ -114,25 +135,61 @@ TEST_F(SceneViewTest, LooksThroughTheFirstActiveEnabledCamera) {
     EXPECT_FLOAT_EQ(v.fieldOfView, 40);
 }
 
-TEST_F(SceneViewTest, WithoutCameraFollowsThePlayerElseFramesTheBoxes) {
+TEST_F(SceneViewTest, WithoutCameraFollowsTheTargetElseFramesTheMeshes) {
     box("a", {-20, 0, 5});
     box("b", {30, 3, 40});
     box("c", {0, 0, -15});
+    GameObject& tagged = world.createObject("Tagged");
+    tagged.setTag("Player");
+    tagged.transform().localPosition = {-80, 0, -80};
     const View framing = sceneView(world);
-    for (const BoxDraw& b : sceneBoxes(world)) EXPECT_TRUE(inView(framing, glm::vec3(b.model[3]))) << b.model[3].x;
+    for (const MeshDraw& b : sceneMeshes(world)) EXPECT_TRUE(inView(framing, glm::vec3(b.model[3]))) << b.model[3].x;
+    EXPECT_GT(glm::distance(framing.eye, glm::vec3(-80, 0, -80)), 30.0f) << "a tag alone is not followed";
 
     GameObject& car = world.createObject("Car");
-    car.setTag("Player");
     car.transform().localPosition = {50, 0, 50};
+    auto* target = car.addComponent<CameraTarget>();
     const View chase = sceneView(world);
     auto p = project(chase, {50, 1, 50});
     ASSERT_TRUE(p);
-    EXPECT_NEAR(p->x, 0.0f, 0.05f) << "the player is in the middle of the view";
+    EXPECT_NEAR(p->x, 0.0f, 0.05f) << "the target is in the middle of the view";
     EXPECT_LT(glm::distance(chase.eye, glm::vec3(50, 0, 50)), 15.0f);
     EXPECT_LT(glm::dot(chase.eye - glm::vec3(50, 0, 50), glm::vec3(0, 0, 1)), 0.0f) << "seen from behind (it faces +Z)";
 
+    target->distance = 20;
+    target->lookAhead = 10;
+    const View far = sceneView(world);
+    EXPECT_NEAR(glm::dot(far.eye - glm::vec3(50, 0, 50), glm::vec3(0, 0, -1)), 20.0f, 1e-4f);
+    auto ahead = project(far, {50, 1, 60});
+    ASSERT_TRUE(ahead);
+    EXPECT_NEAR(ahead->x, 0.0f, 0.05f) << "the view aims ahead of the target";
+    EXPECT_NEAR(ahead->y, 0.0f, 0.05f);
+    target->setEnabled(false);
+    EXPECT_GT(glm::distance(sceneView(world).eye, glm::vec3(50, 0, 50)), 30.0f) << "a disabled target is not followed";
+
     const View empty = framingView({});
     EXPECT_TRUE(inView(empty, {0, 0, 30})) << "an empty scene still shows the ground ahead";
+}
+
+TEST(FollowView, CatchesUpAfterItsLagWhateverTheFrameRate) {
+    View shown, wanted;
+    shown.eye = {0, 2, -8};
+    wanted.eye = {4, 2, -8};
+    wanted.forward = glm::normalize(glm::vec3(1, 0, 1));
+    EXPECT_EQ(followView(shown, wanted, 0.016f).eye, wanted.eye) << "no lag: a fixed view";
+
+    wanted.lag = 0.5f;
+    EXPECT_EQ(followView(shown, wanted, 0.0f).eye, shown.eye) << "no time, no move (a paused game)";
+    const View oneLag = followView(shown, wanted, 0.5f);
+    EXPECT_NEAR(oneLag.eye.x, 3.6f, 0.05f) << "90% of the way in one lag";
+    View stepped = shown;
+    for (int frame = 0; frame < 30; ++frame) stepped = followView(stepped, wanted, 0.5f / 30);
+    EXPECT_NEAR(stepped.eye.x, oneLag.eye.x, 1e-3f) << "thirty frames take the same path as one";
+    EXPECT_NEAR(glm::length(oneLag.forward), 1.0f, 1e-5f);
+    EXPECT_GT(glm::dot(oneLag.forward, wanted.forward), glm::dot(shown.forward, wanted.forward)) << "it turns towards the wanted heading";
+
+    wanted.eye = {300, 2, 0};
+    EXPECT_EQ(followView(shown, wanted, 0.016f).eye, wanted.eye) << "a new level's start is not driven to";
 }
 
 TEST_F(SceneViewTest, SceneRightIsScreenRightAndBehindIsNotDrawn) {
@@ -162,7 +219,7 @@ TEST_F(SceneViewTest, SceneFilesFillCameraAndMeshRenderer) {
     scene.step();
     EXPECT_FLOAT_EQ(scene.find("/Eye")->getComponent<Camera>()->fieldOfView, 50);
     EXPECT_NEAR(scene.find("/RedBox")->getComponent<MeshRenderer>()->color.r, 0.9f, 1e-6f);
-    EXPECT_EQ(sceneBoxes(scene).size(), 2u) << "the trigger zone is not drawn";
+    EXPECT_EQ(sceneMeshes(scene).size(), 2u) << "the trigger zone is not drawn";
     EXPECT_NEAR(glm::distance(sceneView(scene).eye, glm::vec3(0, 2, -10)), 0.0f, 1e-5f);
 }
 

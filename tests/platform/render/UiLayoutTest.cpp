@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/kits/Scope.h"
+#include "platform/render/Camera.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -138,6 +140,23 @@ TEST_F(UiPanels, RowsAnchorAndPlacementFollowTheCanvas) {
 
 bool overlap(const GuiRect& a, const GuiRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(UiPanels, TheSightFollowsTheScopeOfTheCameraThatShows) {
+    EXPECT_FALSE(sightZoom(world)) << "no camera";
+    GameObject& chase = world.createObject("Chase");
+    chase.addComponent<Camera>();
+    GameObject& shooter = world.createObject("Shooter");
+    shooter.addComponent<Camera>();
+    Scope* scope = shooter.addComponent<Scope>();
+    EXPECT_FALSE(sightZoom(world)) << "the first camera shows, and it has no scope";
+    chase.setActive(false);
+    EXPECT_EQ(sightZoom(world), 1.0f) << "the bare eye still has a crosshair";
+    scope->zoomIn();
+    scope->zoomIn();
+    EXPECT_EQ(sightZoom(world), 8.0f);
+    scope->setEnabled(false);
+    EXPECT_FALSE(sightZoom(world));
 }
 
 TEST(ArrangePanels, KeepsWantedPlacesAndMovesOverlapsToTheNearestFreePlace) {

@@ -156,6 +156,71 @@ TEST_F(WindowLoop, KeysReachInputByTheGamesNames) {
     EXPECT_FALSE(input.keyDown("Z")) << "a driven window takes no keys";
 }
 
+TEST_F(WindowLoop, ACoverHoldsTheGameAndTakesItsKeysUntilThePlayerAnswersIt) {
+    bool covered = true;
+    Input& input = world().service<Input>();
+    input.setCover([&] { return covered; });
+    const int64_t frame = world().clock().frame;
+    pushKey(SDLK_ESCAPE, true);
+    pushKey(SDLK_q, true);
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_FALSE(loop->turn(1));
+    EXPECT_TRUE(loop->held());
+    EXPECT_EQ(world().clock().frame, frame) << "no frame runs under the cover";
+    EXPECT_EQ(deviceCalls, (std::vector<std::string>{"suspend"}));
+
+    bool answered = false;
+    input.queueAction([&] { answered = true; });  // the ad's Close button
+    EXPECT_TRUE(loop->turn(1)) << "the player's answer runs in a frame";
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(input.keyHeld("Escape"));
+    EXPECT_FALSE(input.keyHeld("Q")) << "keys pressed on the cover never reach the game";
+    EXPECT_FALSE(loop->turn(1)) << "still covered: held again";
+
+    covered = false;
+    pushKey(SDLK_q, true);
+    EXPECT_TRUE(loop->turn(1));
+    EXPECT_TRUE(input.keyDown("Q"));
+    EXPECT_NEAR(world().clock().unscaledDeltaTime, kFrame, 1e-6) << "the time under the cover never reaches the game";
+}
+
+// SDL's virtual joystick stands in for a pad: plugged in, it is opened with the standard
+// mapping; its stick and buttons arrive as the game's keys; unplugged, it lets go of them.
+TEST_F(WindowLoop, AGamepadPluggedInPlaysAsTheGamesKeys) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_TRUE(stick) << SDL_GetError();
+    auto turn = [&] {
+        SDL_JoystickUpdate();
+        return loop->turn(1);
+    };
+    ASSERT_TRUE(turn());  // plugged in
+
+    Input& input = world().service<Input>();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32000);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    ASSERT_TRUE(turn());
+    EXPECT_TRUE(input.keyDown("UpArrow")) << "the stick pushed forward is the gas";
+    EXPECT_TRUE(input.keyDown("Space")) << "A fires";
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+    ASSERT_TRUE(turn());
+    EXPECT_TRUE(input.keyUp("Space"));
+    EXPECT_TRUE(input.keyHeld("UpArrow"));
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    ASSERT_TRUE(turn());
+    EXPECT_TRUE(input.keyHeld("UpArrow")) << "the d-pad still holds it";
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    ASSERT_TRUE(turn());
+    ASSERT_TRUE(turn());
+    EXPECT_FALSE(input.keyHeld("UpArrow")) << "an unplugged pad lets go of what it held";
+}
+
 TEST_F(WindowLoop, ClosingTheWindowQuits) {
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(loop->turn(1));

@@ -111,6 +111,32 @@ TEST_F(UiInput, KeysBelongToTheFrameAfterTheyAreQueued) {
     EXPECT_TRUE(counter->keysSeen.empty());
 }
 
+TEST_F(UiInput, UnderACoverTheBackKeyNeverGoesDownButOtherKeysAndReleasesDo) {
+    bool covered = false;
+    Input& input = world.service<Input>();
+    input.setCover([&] { return covered; });
+    world.step();
+    input.queueKey("Escape", Input::Action::Down);
+    world.step();
+    counter->keysSeen.clear();
+
+    covered = true;
+    input.queueKey("Escape", Input::Action::Up);
+    input.queueKey("Escape", Input::Action::Tap);
+    input.queueKey("Q", Input::Action::Tap);
+    world.step();
+    EXPECT_EQ(counter->keysSeen, (std::vector<std::string>{"Escape up", "Q down"})) << "a held back key still comes up";
+    input.queueKey("Escape", Input::Action::Down);
+    world.step();
+    EXPECT_FALSE(Input::getKey("Escape"));
+
+    covered = false;
+    counter->keysSeen.clear();
+    input.queueKey("Escape", Input::Action::Tap);
+    world.step();
+    EXPECT_EQ(counter->keysSeen, (std::vector<std::string>{"Escape down"})) << "uncovered, the back key works again";
+}
+
 TEST_F(UiInput, GuiRecordsAreasGroupsAndStyledLabels) {
     world.step();
     const auto& frame = world.service<Gui>().lastFrame();

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Frames per second of the game in a window, on whatever OpenGL the display offers.
+
+Measures level 1 and level 11, in the car and on foot, against an empty scene (sky and ground
+only: the renderer's floor) and against glxgears at the same size, all in one run, so that the
+figures compare as ratios on a shared, noisy machine. Each view runs driven batches of frames;
+the median batch is reported, in wall time and in the game's processor time (all its threads,
+which a busy machine disturbs less). Run under a virtual display, with Mesa's software renderer:
+
+  LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" bench/windowed_bench.py
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+class Game:
+    """The game driven over its standard input, in a window."""
+
+    def __init__(self, binary, data, scenes=None):
+        args = [str(binary), "--drive", "--data-dir", data]
+        if scenes:
+            args += ["--scenes", str(scenes)]
+        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+
+    def send(self, **request):
+        self.process.stdin.write(json.dumps(request) + "\n")
+        self.process.stdin.flush()
+        answer = json.loads(self.process.stdout.readline())
+        if not answer.get("ok", True):
+            raise RuntimeError(f"{request}: {answer}")
+        return answer
+
+    def close(self):
+        self.send(cmd="quit")
+        self.process.wait(timeout=30)
+
+
+    def cpu_seconds(self):
+        """Processor time of the game and all its threads (the software rasterizer's included)."""
+        fields = Path(f"/proc/{self.process.pid}/stat").read_text().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def time_frames(game, frames, batches):
+    """Wall and processor milliseconds per frame of each batch of driven frames."""
+    game.send(cmd="step", frames=frames)  # warm up: shaders, buffers, caches
+    wall, cpu = [], []
+    for _ in range(batches):
+        start, start_cpu = time.perf_counter(), game.cpu_seconds()
+        game.send(cmd="step", frames=frames)
+        wall.append((time.perf_counter() - start) * 1000.0 / frames)
+        cpu.append((game.cpu_seconds() - start_cpu) * 1000.0 / frames)
+    return wall, cpu
+
+
+def level_view(binary, level, on_foot, frames, batches):
+    with tempfile.TemporaryDirectory() as data:
+        game = Game(binary, data)
+        game.send(cmd="prefs.set", key="levelselect", int=level)
+        game.send(cmd="load", scene="Level1")
+        game.send(cmd="step", frames=2)
+        if on_foot:
+            game.send(cmd="press", path="/Canvas/ChangeButton")
+        result = time_frames(game, frames, batches)
+        game.close()
+        return result
+
+
+def empty_view(binary, frames, batches):
+    with tempfile.TemporaryDirectory() as data:
+        game = Game(binary, data, ROOT / "bench" / "scenes")
+        game.send(cmd="load", scene="empty")
+        result = time_frames(game, frames, batches)
+        game.close()
+        return result
+
+
+def glxgears(width, height, seconds):
+    """glxgears' own frames-per-second reports at this window size (the first one dropped)."""
+    try:
+        run = subprocess.run(["glxgears", "-geometry", f"{width}x{height}"], capture_output=True, text=True,
+                             timeout=seconds, env=dict(os.environ, vblank_mode="0"))
+        out = run.stdout
+    except subprocess.TimeoutExpired as stopped:
+        out = stopped.stdout.decode() if isinstance(stopped.stdout, bytes) else (stopped.stdout or "")
+    except FileNotFoundError:
+        return None
+    rates = [float(x) for x in re.findall(r"=\s*([0-9.]+) FPS", out)]
+    return [1000.0 / r for r in rates[1:] or rates if r > 0]
+
+
+def report(name, per_frame, floor, cpu=None):
+    median = statistics.median(per_frame)
+    ratio = f"{median / floor:5.2f}x empty" if floor else ""
+    processor = f"  {statistics.median(cpu):7.2f} cpu ms/frame" if cpu else ""
+    print(f"{name:<22} {1000.0 / median:7.1f} fps {median:7.2f} ms/frame  {ratio}{processor}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=str(ROOT / "build"))
+    parser.add_argument("--frames", type=int, default=60, help="frames per batch")
+    parser.add_argument("--batches", type=int, default=7)
+    parser.add_argument("--gears-seconds", type=int, default=16)
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("windowed_bench: no display; run under xvfb-run")
+    binary = Path(args.build) / "kestravel"
+    print(f"LP_NUM_THREADS={os.environ.get('LP_NUM_THREADS', '(unset)')}, 1280x720, median of {args.batches} batches of {args.frames} frames")
+    empty, empty_cpu = empty_view(binary, args.frames, args.batches)
+    floor = statistics.median(empty)
+    report("empty scene", empty, floor, empty_cpu)
+    for level in (1, 11):
+        for on_foot in (False, True):
+            wall, cpu = level_view(binary, level, on_foot, args.frames, args.batches)
+            report(f"level {level} {'on foot' if on_foot else 'car'}", wall, floor, cpu)
+    gears = glxgears(1280, 720, args.gears_seconds)
+    if gears:
+        report("glxgears", gears, floor)
+    else:
+        print("glxgears: not installed (package mesa-utils)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,10 @@
+#include "content/Models.h"
+
+#include "platform/render/MeshLibrary.h"
+
+void registerModels() {
+    if (MeshLibrary::instance().find("stag")) return;  // every world registers; the meshes are built once
+    addAnimalModels();
+    addVehicleModels();
+    addSceneryModels();
+}

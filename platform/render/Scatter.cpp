@@ -1,0 +1,27 @@
+#include "platform/render/Scatter.h"
+
+#include <cmath>
+#include <random>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+std::vector<Scatter::Placement> Scatter::placements() const {
+    std::vector<Placement> out;
+    if (meshes.empty() || count <= 0) return out;
+    std::mt19937 random(static_cast<uint32_t>(seed));
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float inner = std::max(innerRadius, 0.0f), outer = std::max(outerRadius, inner);
+    out.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        // Uniform over the ring's area, not its radius, so the outer part is not sparse.
+        const float radius = std::sqrt(inner * inner + (outer * outer - inner * inner) * unit(random));
+        const float angle = 6.2831853f * unit(random);
+        const float turn = 6.2831853f * unit(random);
+        const float size = minScale + (maxScale - minScale) * unit(random);
+        const std::string& mesh = meshes[size_t(unit(random) * float(meshes.size())) % meshes.size()];
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(radius * std::sin(angle), 0.0f, radius * std::cos(angle)));
+        local = glm::rotate(local, turn, glm::vec3(0, 1, 0));
+        out.push_back({&mesh, glm::scale(local, glm::vec3(size))});
+    }
+    return out;
+}

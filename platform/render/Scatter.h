@@ -1,0 +1,38 @@
+// Scenery strewn by a seed: `count` meshes of the listed kinds at random spots of the ring between
+// the two radii around the object, each turned and sized at random. The same fields always give
+// the same placements, so a level looks the same every time; they are drawn instanced.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+class Scatter : public Component {
+public:
+    std::vector<std::string> meshes;
+    int count = 0;
+    int seed = 1;
+    float innerRadius = 0.0f;
+    float outerRadius = 100.0f;
+    float minScale = 0.8f;
+    float maxScale = 1.2f;
+
+    struct Placement {
+        const std::string* mesh;
+        glm::mat4 local;  // in the object's space
+    };
+    std::vector<Placement> placements() const;
+
+    static void describe(ClassInfo<Scatter>& c) {
+        c.field("meshes", &Scatter::meshes);
+        c.field("count", &Scatter::count);
+        c.field("seed", &Scatter::seed);
+        c.field("innerRadius", &Scatter::innerRadius);
+        c.field("outerRadius", &Scatter::outerRadius);
+        c.field("minScale", &Scatter::minScale);
+        c.field("maxScale", &Scatter::maxScale);
+    }
+};

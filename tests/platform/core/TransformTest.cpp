@@ -1,0 +1,73 @@
+// World poses are cached: every way a pose can change above or at an object must show in the
+// next read, however the change was made.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/World.h"
+
+namespace {
+
+void expectNear(glm::vec3 actual, glm::vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+
+struct Chain {
+    World world;
+    GameObject& root = world.createObject("Root");
+    GameObject& middle = world.createObject("Middle", &root);
+    GameObject& leaf = world.createObject("Leaf", &middle);
+    GameObject& other = world.createObject("Other");
+    Chain() {
+        root.transform().localPosition = {10, 0, 0};
+        middle.transform().localPosition = {0, 5, 0};
+        leaf.transform().localPosition = {0, 0, 1};
+        other.transform().localPosition = {100, 0, 0};
+    }
+};
+
+TEST(TransformCache, EveryChangeAboveOrAtAnObjectShowsInItsNextRead) {
+    const glm::quat quarterTurn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    struct Case {
+        const char* change;
+        std::function<void(Chain&)> apply;
+        glm::vec3 leafPosition;
+    };
+    const Case cases[] = {
+        {"own field", [](Chain& c) { c.leaf.transform().localPosition = {0, 0, 2}; }, {10, 5, 2}},
+        {"one component of a field", [](Chain& c) { c.leaf.transform().localPosition.z += 3; }, {10, 5, 4}},
+        {"root moved", [](Chain& c) { c.root.transform().localPosition.x = 20; }, {20, 5, 1}},
+        {"middle turned", [&](Chain& c) { c.middle.transform().localRotation = quarterTurn; }, {11, 5, 0}},
+        {"root scaled", [](Chain& c) { c.root.transform().localScale = {2, 2, 2}; }, {10, 10, 2}},
+        {"middle's world position set", [](Chain& c) { c.middle.transform().setPosition({0, 0, 0}); }, {0, 0, 1}},
+        {"moved under another parent", [](Chain& c) { c.leaf.setParent(&c.other); }, {100, 0, 1}},
+        {"made a root", [](Chain& c) { c.leaf.setParent(nullptr); }, {0, 0, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        Chain chain;
+        expectNear(chain.leaf.transform().position(), {10, 5, 1});  // fills the caches
+        k.apply(chain);
+        expectNear(chain.leaf.transform().position(), k.leafPosition);
+    }
+}
+
+TEST(TransformCache, SetWorldPoseUnderATurnedScaledParentReadsBack) {
+    Chain chain;
+    chain.middle.transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+    chain.middle.transform().localScale = {2, 3, 4};
+    const glm::quat facing = glm::angleAxis(glm::radians(-45.0f), glm::vec3(0, 1, 0));
+    chain.leaf.transform().setPosition({1, 2, 3});
+    chain.leaf.transform().setRotation(facing);
+    expectNear(chain.leaf.transform().position(), {1, 2, 3});
+    EXPECT_NEAR(glm::dot(chain.leaf.transform().rotation(), facing), 1.0f, 1e-5f);
+    // A second read of an unchanged chain answers the same, bit for bit.
+    const glm::vec3 once = chain.leaf.transform().position();
+    EXPECT_EQ(chain.leaf.transform().position(), once);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// A known view drawn in a window, checked by what its pixels show rather than against a stored
+// picture: each model's coat colour inside the box it projects to, sky above the horizon, and no
+// pixel anywhere left at the clear colour. Skipped without a display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "content/Models.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Png.h"
+#include "platform/render/SceneView.h"
+#include "tests/platform/render/KestravelProcess.h"
+#include "tests/platform/render/RenderTestWorld.h"
+
+namespace {
+
+const std::string kWindowedEnvironment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    return x && *x;
+}
+
+struct Rect {
+    int x0, y0, x1, y1;
+};
+
+// The screen rectangle that the mesh's bounds cover, seen as the renderer sees the scene.
+Rect projectedBounds(const World& world, const GameObject& object, const Mesh& mesh, int width, int height) {
+    const View v = sceneView(world);
+    const glm::mat4 m = projectionMatrix(v, float(width) / float(height)) * viewMatrix(v) * object.transform().localToWorld();
+    Rect r{width, height, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? mesh.hi.x : mesh.lo.x, (corner & 2) ? mesh.hi.y : mesh.lo.y, (corner & 4) ? mesh.hi.z : mesh.lo.z);
+        const glm::vec4 clip = m * glm::vec4(p, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        const int x = int((ndc.x + 1) * 0.5f * float(width)), y = int((1 - ndc.y) * 0.5f * float(height));
+        r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x), std::max(r.y1, y)};
+    }
+    return {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, width - 1), std::min(r.y1, height - 1)};
+}
+
+glm::vec3 pixel(const Pixels& p, int x, int y) {
+    const size_t i = (size_t(y) * size_t(p.width) + size_t(x)) * 4;
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+}
+
+// Lit and shaded, a coat keeps its hue: the pixel's colour points the way the coat's does.
+bool hasHueOf(const glm::vec3& rgb, const glm::vec3& coat) {
+    return glm::length(rgb) > 40.0f && glm::dot(glm::normalize(rgb), glm::normalize(coat)) > 0.985f;
+}
+
+TEST(ScenePixels, EveryModelShowsItsCoatInsideItsBoxUnderASkyWithNoHoles) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to draw in a window";
+    const std::string dir = makeTempDir();
+    const std::string shot = dir + "/animals.png";
+    DriveRun run = drive({R"({"cmd": "load", "scene": "animals"})", R"({"cmd": "step", "frames": 2})",
+                          R"({"id": 3, "cmd": "screenshot", "file": ")" + shot + R"("})", R"({"cmd": "quit"})"},
+                         {"--scenes", kRenderScenes, "--data-dir", dir}, kWindowedEnvironment);
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    ASSERT_EQ(run.answers.size(), 4u) << run.stderrText;
+    ASSERT_TRUE(run.answers[2]["ok"]) << run.answers[2].dump();
+    const auto image = readPng(shot);
+    ASSERT_TRUE(image);
+
+    WorldOptions o = renderWorldOptions();
+    o.scenesDir = kRenderScenes;
+    World world(std::move(o));
+    registerModels();
+    world.loadScene("animals");
+    world.step();
+    int models = 0;
+    for (GameObject* object : world.allObjects()) {
+        const auto* renderer = object->getComponent<MeshRenderer>();
+        if (!renderer) continue;
+        ++models;
+        const Mesh* mesh = MeshLibrary::instance().find(renderer->mesh);
+        ASSERT_TRUE(mesh) << renderer->mesh;
+        const Rect box = projectedBounds(world, *object, *mesh, image->width, image->height);
+        int coat = 0, outside = 0;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) {
+                if (!hasHueOf(pixel(*image, x, y), renderer->color)) continue;
+                const bool inside = x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
+                (inside ? coat : outside) += 1;
+            }
+        EXPECT_GT(coat, 25) << renderer->mesh << " shows its coat inside its box";
+        EXPECT_LT(outside, coat / 10 + 5) << renderer->mesh << "'s colour stays inside its box";
+    }
+    EXPECT_EQ(models, 10);
+
+    // The camera pitches down 8.3 degrees in a 60 degree view: the horizon lies about 0.14 of the
+    // height above the middle. Well above it is sky, brighter in blue than red; well below, ground.
+    const int horizon = int(image->height * (0.5f - 0.5f * std::tan(glm::radians(8.3f)) / std::tan(glm::radians(30.0f))));
+    for (int x = 0; x < image->width; x += 64) {
+        const glm::vec3 sky = pixel(*image, x, horizon / 2);
+        EXPECT_GT(sky.b, sky.r + 20) << "sky at x " << x;
+        const glm::vec3 ground = pixel(*image, x, image->height - 10);
+        EXPECT_GT(ground.g, ground.b) << "ground at x " << x;
+    }
+    int clear = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) clear += pixel(*image, x, y) == glm::vec3(255, 0, 255);
+    EXPECT_EQ(clear, 0) << "pixels left at the clear colour";
+}
+
+}  // namespace
