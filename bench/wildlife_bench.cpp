@@ -2,7 +2,7 @@
 // enemies on the terrain, and one move of a character body over a height field.
 #include <benchmark/benchmark.h>
 
-#include "bench/GameBenchWorld.h"
+#include "tests/support/GameWorld.h"
 #include "level/terrainSwitch.h"
 #include "platform/anim/Animation.h"
 #include "platform/core/World.h"
@@ -32,7 +32,7 @@ BENCHMARK(WeightMapConversion)->Unit(benchmark::kMillisecond);
 
 // Level 1's scene with `count` more wandering enemies, copies of its own, roaming the terrain.
 void LevelFrameWithWanderers(benchmark::State& state) {
-    World world(levelOptions());
+    World world(GameWorld::options());
     world.prefs().setInt("levelselect", 11);  // a long countdown: nothing ends during the run
     world.loadScene("Level1");
     world.step();
@@ -65,7 +65,7 @@ BENCHMARK(LevelFrameWithWanderers)->Arg(0)->Arg(200)->Unit(benchmark::kMicroseco
 
 // A walk across the jungle terrain's hills, pressed down as the enemies do.
 void CharacterBodyMove(benchmark::State& state) {
-    World world(levelOptions());
+    World world(GameWorld::options());
     world.prefs().setInt("levelselect", 1);
     world.loadScene("Level1");
     world.step();
