@@ -9,12 +9,14 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/app/Log.h"
 #include "platform/core/JsonParse.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/terrain/Terrain.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 
@@ -298,6 +300,28 @@ void quit(DriverCall& c) {
     c.done = true;
 }
 
+// seed {value?}: reseeds the random numbers when a value is given; answers the seed in use.
+void seed(DriverCall& c) {
+    Random& random = c.world.service<Random>();
+    if (c.request.contains("value")) random.reseed(static_cast<uint32_t>(intField(c.request, "value", 0, 0, UINT32_MAX)));
+    c.answer["seed"] = random.currentSeed();
+}
+
+// terrain.cell {path, i, j}: the weights of one cell of a terrain's weight maps, layer by layer.
+void terrainCell(DriverCall& c) {
+    GameObject& o = objectAt(c.world, c.request);
+    const Terrain* terrain = o.getComponent<Terrain>();
+    if (!terrain) throw DriverError(o.path() + " has no Terrain");
+    const TerrainData& data = terrain->terrainData;
+    const int i = static_cast<int>(intField(c.request, "i", 0, 0, data.alphamapHeight() - 1));
+    const int j = static_cast<int>(intField(c.request, "j", 0, 0, data.alphamapWidth() - 1));
+    const Alphamap cell = data.GetAlphamaps(j, i, 1, 1);
+    Json weights = Json::array();
+    for (int layer = 0; layer < cell.layers() && cell.rows() == 1; ++layer) weights.push_back(cell(0, 0, layer));
+    c.answer["weights"] = weights;
+    c.answer["layers"] = data.alphamapLayers();
+}
+
 }  // namespace
 
 const std::vector<Driver::Command>& Driver::commands() {
@@ -327,6 +351,8 @@ const std::vector<Driver::Command>& Driver::commands() {
         {"log", log, "the log lines from line \"since\" on"},
         {"gui", gui, "what the immediate-mode GUI drew last frame"},
         {"screenshot", screenshot, "saves the last frame to the PNG \"file\" (windowed only)"},
+        {"seed", seed, "reseeds the random numbers with \"value\" when given; answers the seed in use"},
+        {"terrain.cell", terrainCell, "the weights of cell \"i\", \"j\" of the terrain at \"path\", and its layer count"},
         {"quit", quit, "ends the game, preferences saved"},
     };
     return table;

@@ -11,6 +11,7 @@
 #include "platform/kits/KitComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/terrain/Terrain.h"
 #include "player/PlayerComponents.h"
 #include "wildlife/WildlifeComponents.h"
 
@@ -19,6 +20,7 @@ void registerAllComponents() {
     registerPhysicsComponents();
     registerRenderComponents();
     registerAnimComponents();
+    registerTerrainComponents();
     registerAudioComponents();
     registerKitComponents();
     registerAdsComponents();

@@ -17,6 +17,7 @@ const char* usage() {
            "  --quiet            print no scene lines and no status line when headless\n"
            "  --log-level L      least level of the log on stderr and in kestravel.log: info (default), warning, error\n"
            "  --board URL        the leaderboard's private link (else $KESTRAVEL_BOARD_URL, else the local board's)\n"
+           "  --seed N           seed of the random numbers, so that a run repeats (default 0)\n"
            "  --version          print the version and the build's git description\n"
            "  --help             print this help\n";
 }
@@ -86,6 +87,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--data-dir") {
             if (auto v = value(i)) o.dataDir = *v;
+        } else if (a == "--seed") {
+            if (auto v = value(i)) {
+                try {
+                    size_t used = 0;
+                    const unsigned long seed = std::stoul(*v, &used);
+                    if (used != v->size() || v->front() == '-' || seed > UINT32_MAX) throw std::invalid_argument(*v);
+                    o.seed = static_cast<uint32_t>(seed);
+                } catch (const std::exception&) {
+                    o.error = "--seed takes a whole number from 0 to 4294967295";
+                }
+            }
         } else if (a == "--scenes") {
             if (auto v = value(i)) o.scenesDir = *v;
         } else if (a == "--board") {

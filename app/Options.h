@@ -1,5 +1,6 @@
 // The command line of the kestravel binary.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> scenesDir;
     std::optional<std::string> board;  // the leaderboard link: service address and private code
+    std::optional<uint32_t> seed;  // of the engine's random numbers
     std::string error;  // set when the command line is bad
 };
 

@@ -13,6 +13,7 @@
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "platform/app/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/render/FrameLoop.h"
 #include "platform/render/RenderSystem.h"
@@ -113,6 +114,7 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
     {
         worldOptions.platform = platform;
         World world(std::move(worldOptions));
+        if (o.seed) world.service<Random>().reseed(*o.seed);
         coverInputWithFullScreenAds(world);
         world.loadScene(0);
         RenderSystem& render = world.service<RenderSystem>();

@@ -19,6 +19,7 @@
 #include "platform/app/ExecutableDirectory.h"
 #include "platform/app/Log.h"
 #include "platform/app/LogFile.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         if (!o.headless) return runWindowed(std::move(wo), o);
         wo.platform = std::make_shared<HeadlessPlatform>();
         World world(std::move(wo));
+        if (o.seed) world.service<Random>().reseed(*o.seed);
         coverInputWithFullScreenAds(world);
         world.loadScene(0);
         if (o.drive) {

@@ -9,6 +9,7 @@
 #include "level/TimeLeft.h"
 #include "level/levelbaseobjects.h"
 #include "level/score.h"
+#include "level/terrainSwitch.h"
 #include "platform/core/Registry.h"
 
 void registerLevelComponents() {
@@ -16,6 +17,7 @@ void registerLevelComponents() {
     if (r.find("GUIManager")) return;
     r.add<ACHI>("ACHI");
     r.add<Compass>("Compass");
+    r.add<terrainSwitch>("terrainSwitch");
     r.add<GUIManager>("GUIManager");
     r.add<GameManager>("GameManager");
     r.add<LevelManager>("LevelManager");

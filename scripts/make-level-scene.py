@@ -7,6 +7,8 @@ than written by hand. Run from anywhere: python3 scripts/make-level-scene.py
 """
 import json
 import math
+import random
+import re
 from pathlib import Path
 
 SCENES = Path(__file__).resolve().parent.parent / "scenes"
@@ -105,6 +107,189 @@ def animal(prefab, name, centre, phase, speed, tag=None):
     return obj
 
 
+# Each landscape is a terrain: its height and weight maps are generated here from a seed, and
+# stored in the scene file, which keeps one file per scene and the loader's checks on them.
+TERRAIN_SIZE = 600.0
+HEIGHT_RESOLUTION = 33
+ALPHA_RESOLUTION = 64
+FLAT_RADIUS = 150.0     # the hunting grounds and the start stay level (animals walk at height 0)
+HILL_HEIGHT = 24.0
+LANDSCAPES = {
+    # name: (seed, layer colours: base, layer 1 (switched by Q), layer 2)
+    "JungleTerrain": (11, [[0.22, 0.45, 0.18], [0.42, 0.30, 0.18], [0.93, 0.95, 0.98]]),
+    "SnowTerrain": (23, [[0.92, 0.94, 0.98], [0.45, 0.44, 0.42], [0.62, 0.80, 0.92]]),
+}
+JUNGLE_LEVELS = range(1, 8)  # as the level composition shows the jungle; snow from level 8
+
+
+def waves(seed, low, high, count=4):
+    """Sine waves of random frequencies (radians per unit) and phases: smooth noise, repeatable by seed."""
+    rng = random.Random(seed)
+    return [(rng.uniform(low, high), rng.uniform(low, high), rng.uniform(0, 2 * math.pi)) for _ in range(count)]
+
+
+def noise(terms, x, z):
+    return sum(math.sin(fx * x + p) * math.cos(fz * z - p) for fx, fz, p in terms) / len(terms)
+
+
+def terrain_height(terms, x, z):
+    r = math.hypot(x, z)
+    rise = min(1.0, max(0.0, (r - FLAT_RADIUS) / (TERRAIN_SIZE / 2 - FLAT_RADIUS)))
+    return HILL_HEIGHT * rise * rise * (0.6 + 0.4 * noise(terms, x, z))
+
+
+def terrain(name):
+    seed, colors = LANDSCAPES[name]
+    hills, patches = waves(seed, 0.008, 0.03), waves(seed + 1, 0.04, 0.1)
+    half = TERRAIN_SIZE / 2
+    heights = []
+    for row in range(HEIGHT_RESOLUTION):
+        for column in range(HEIGHT_RESOLUTION):
+            x = column * TERRAIN_SIZE / (HEIGHT_RESOLUTION - 1) - half
+            z = row * TERRAIN_SIZE / (HEIGHT_RESOLUTION - 1) - half
+            heights.append(round(terrain_height(hills, x, z), 2))
+    weights = []
+    for row in range(ALPHA_RESOLUTION):
+        for column in range(ALPHA_RESOLUTION):
+            x = (column + 0.5) * TERRAIN_SIZE / ALPHA_RESOLUTION - half
+            z = (row + 0.5) * TERRAIN_SIZE / ALPHA_RESOLUTION - half
+            patch = min(1.0, max(0.0, (noise(patches, x, z) - 0.1) * 4))  # layer 1 in patches
+            high = min(1.0, max(0.0, terrain_height(hills, x, z) / HILL_HEIGHT * 1.6 - 0.4))  # layer 2 up high
+            base = max(0.0, 1.0 - patch - high)
+            total = base + patch + high
+            weights.extend(round(w / total, 2) for w in (base, patch, high))
+    return {"name": name, "position": [-half, 0, -half], "components": [
+        {"class": "Image", "fields": {"color": colors[0]}},
+        {"class": "Terrain", "fields": {
+            "size": [TERRAIN_SIZE, HILL_HEIGHT, TERRAIN_SIZE],
+            "heightmapResolution": HEIGHT_RESOLUTION, "heights": heights,
+            "alphamapResolution": ALPHA_RESOLUTION, "alphamapLayers": 3, "alphamaps": weights,
+            "layerColors": colors}},
+        {"class": "terrainSwitch", "fields": {"terrain": "."}}]}
+
+
+def part(name, position, scale, color, children=None):
+    """A visible box of a creature, moved by its clips."""
+    obj = {"name": name, "position": rounded(position), "scale": rounded(scale),
+           "components": [{"class": "MeshRenderer", "fields": {"color": color}}]}
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def key(time, rotation=None, position=None):
+    k = {"time": time}
+    if rotation is not None:
+        k["rotation"] = rotation
+    if position is not None:
+        k["position"] = position
+    return k
+
+
+def swing(path, degrees, length, phase=0.0, axis=0):
+    """A looping swing about one axis, starting a `phase` of the way into the cycle."""
+    keys = []
+    for i in range(5):
+        t = length * i / 4
+        angle = degrees * math.sin(2 * math.pi * (i / 4 + phase))
+        rotation = [0, 0, 0]
+        rotation[axis] = round(angle, 2)
+        keys.append(key(round(t, 3), rotation))
+    return {"path": path, "keys": keys}
+
+
+def legs(width, length, leg_height, color):
+    """Four legs standing on the ground under a body, named LegLF, LegLB, LegRF, LegRB."""
+    return [part(f"Leg{side}{end}", [sx * width * 0.35, leg_height / 2, sz * length * 0.35], [0.18, leg_height, 0.18], color)
+            for side, sx in (("L", -1), ("R", 1)) for end, sz in (("F", 1), ("B", -1))]
+
+
+def gait(length, degrees=30.0):
+    """Diagonal pairs of legs swing together, as four-legged animals walk."""
+    return [swing("LegLF", degrees, length, 0.0), swing("LegRB", degrees, length, 0.0),
+            swing("LegRF", degrees, length, 0.5), swing("LegLB", degrees, length, 0.5)]
+
+
+def deer(name, centre, phase):
+    """A deer on its patrol loop: not a target; a shot reaches it by the rifle's hit message."""
+    a = phase - math.pi / 8
+    obj = {"prefab": "deer", "name": name,
+           "position": rounded([centre[0] + PATROL_RADIUS * math.cos(a), 0, centre[2] + PATROL_RADIUS * math.sin(a)]),
+           "set": {"deermovementpoints": {
+               "speed": 2.5, **{f"point{letter}": f"../{name}_{letter}" for letter in WAYPOINT_LETTERS}}}}
+    return [obj] + patrol(name, centre, phase)
+
+
+def wanderer_prefab(color=(0.42, 0.32, 0.26)):
+    """A wandering enemy: it falls onto the ground and roams on its character body."""
+    color = list(color)
+    return {"name": "Wanderer", "components": [
+        {"class": "CharacterController", "fields": {"center": [0, 1, 0], "radius": 0.6, "height": 2}},
+        {"class": "Enemy", "fields": {"Speed": 3}},
+        {"class": "Animation", "fields": {"clips": [
+            {"name": "Run", "length": 0.5, "loop": True, "tracks": gait(0.5, 40) + [swing("Body/Head", 8, 0.5)]},
+            {"name": "Idle", "length": 2.0, "loop": True, "tracks": [swing("Body/Head", 20, 2.0, axis=1)]}]}}],
+        "children": [part("Body", [0, 1.1, 0], [1.0, 0.8, 1.6], color, [
+            part("Head", [0, 0.45, 0.6], [0.5, 0.5, 0.35], [c * 0.8 for c in color])])] +
+        legs(1.0, 1.6, 0.8, [c * 0.7 for c in color])}
+
+
+def attacker_prefab(color=(0.3, 0.3, 0.3)):
+    """An attacking enemy: it wakes when the player comes within 35 units and attacks within 3."""
+    color = list(color)
+    return {"name": "Attacker", "components": [
+        {"class": "BoxCollider", "fields": {"size": [1.2, 1.4, 1.8], "center": [0, 0.7, 0]}},
+        {"class": "Rigidbody", "fields": {"mass": 90, "constraints": 112}},
+        {"class": "MeshRenderer", "fields": {"color": color}},
+        {"class": "Animation", "fields": {"clips": [
+            {"name": "run", "length": 0.4, "loop": True, "tracks": gait(0.4, 45)},
+            {"name": "attack", "length": 0.6, "loop": True,
+             "tracks": [swing("Head", 35, 0.6), swing("LegLF", 50, 0.6), swing("LegRF", 50, 0.6, 0.25)]}]}},
+        {"class": "EnemyAI", "fields": {
+            "player": "/Car/GunPlayer", "enemy": ".", "activationDist": 35, "attackDist": 3,
+            "attackAnim": "attack", "idleAnim": "idle", "runAnim": "run"}}],
+        "children": [part("Head", [0, 1.0, 1.05], [0.6, 0.6, 0.5], [c * 0.8 for c in color])] +
+        [part(f"Leg{side}{end}", [sx * 0.4, -0.1, sz * 0.6], [0.25, 0.6, 0.25], [c * 0.7 for c in color])
+         for side, sx in (("L", -1), ("R", 1)) for end, sz in (("F", 1), ("B", -1))]}
+
+
+def flyer(level):
+    """A flyer drifting over the snow: Movement moves its Heli and throws it back every 11 s."""
+    dx, dz = level_direction(level)
+    heli = {"name": "Heli", "position": rounded([dx * 40 - dz * 30, 28, dz * 40 + dx * 30]),
+            "rotation": [0, round(math.degrees(math.atan2(dx, dz)) + 90, 2), 0],
+            "components": [
+                {"class": "MeshRenderer", "fields": {"color": [0.25, 0.3, 0.35]}},
+                {"class": "Animation", "fields": {"clips": [
+                    {"name": "Spin", "length": 0.3, "loop": True, "tracks": [{"path": "Rotor", "keys": [
+                        key(0, [0, 0, 0]), key(0.1, [0, 120, 0]), key(0.2, [0, 240, 0]), key(0.3, [0, 360, 0])]}]}]}},
+                {"class": "Animator", "fields": {"states": [{"name": "Spin"}]}}],
+            "scale": [1, 1, 1],
+            "children": [part("Cabin", [0, 0, 0.6], [2.2, 1.8, 3.0], [0.25, 0.3, 0.35]),
+                         part("Tail", [0, 0.3, -2.6], [0.4, 0.4, 3.4], [0.25, 0.3, 0.35]),
+                         part("Rotor", [0, 1.2, 0.4], [7.0, 0.08, 0.4], [0.1, 0.1, 0.1])]}
+    return [{"name": "Flyer", "components": [{"class": "Movement", "fields": {"heli": "../Heli", "koi": 8}}]}, heli]
+
+
+def scenery(level, middle, side):
+    """Creatures that do not count towards the level: only "wolf"-tagged animals do."""
+    out = []
+    far = (middle[0] + side[0] * 55, 0, middle[2] + side[2] * 55)
+    if level in JUNGLE_LEVELS:
+        out += deer("Deer", far, (level * 5) % 8 * math.pi / 4)
+    else:
+        out += flyer(level)
+    for i, along in enumerate((-30, 30)):
+        at = (middle[0] * 0.6 + side[0] * along, 6, middle[2] * 0.6 + side[2] * along)
+        out.append({"prefab": "wanderer", "name": f"Wanderer{i + 1}", "position": rounded(at)})
+    behind = (middle[0] * 1.35 - side[0] * 20, 1, middle[2] * 1.35 - side[2] * 20)
+    attacker = {"prefab": "attacker", "name": "Attacker", "position": rounded(behind)}
+    if level not in JUNGLE_LEVELS:
+        attacker["set"] = {"MeshRenderer": {"color": [0.85, 0.85, 0.9]}}
+    out.append(attacker)
+    return out
+
+
 def level_group(level):
     dx, dz = level_direction(level)
     middle = (dx * GROUP_DISTANCE, 0, dz * GROUP_DISTANCE)
@@ -125,6 +310,7 @@ def level_group(level):
             name = f"Grazing{word}"
             children.append(animal(prefab, name, centre, phase, speed * 0.5, tag="Animal"))
         children.extend(patrol(name, centre, phase))
+    children.extend(scenery(level, middle, side))
     return {"name": f"Level{level}Objects", "active": False, "children": children}
 
 
@@ -302,7 +488,8 @@ def scene():
                 "canvasThree": "/CanvasThree",
                 "canvasFour": "/CanvasFour"}},
             {"class": "toggle"}]},
-        # The floor the bodies stand on; the landscape that lies on it is what is seen.
+        # Flush with the terrains' level middle, where the car drives on this box rather than on the
+        # height field's triangles, and catching whatever leaves their edges; the terrains are what is seen.
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}},
             {"class": "MeshRenderer", "enabled": False}]},
@@ -322,22 +509,16 @@ def scene():
              {"name": "Driver", "tag": "Player", "position": [-0.45, 0.2, 0.2], "components": [
                  {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 0.8, 0.5]}}]},
              {"name": "GunPlayer", "tag": "Player", "active": False, "position": [-1.6, 0.84, 0.2],
-              "components": [{"class": "Rifle"}, {"class": "Camera", "fields": {"fieldOfView": 50}},
+              "components": [# A struck deer hears of it by name; targets reach their movers through the shot hook.
+                             {"class": "Rifle", "fields": {"hitMessage": "OnBullitHit", "hitMessageTag": "deer"}},
+                             {"class": "Camera", "fields": {"fieldOfView": 50}},
                              {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
                              {"class": "Scope"}, {"class": "Walker"},
                              {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 1.6, 0.5],
                                                                  "center": [0, -0.8, 0]}}]}]},
         {"name": "Landscapes", "children": [
-            {"name": "JungleTerrain", "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
-                {"class": "Image", "fields": {"color": [0.2, 0.5, 0.2]}},
-                {"class": "MeshRenderer", "fields": {"mesh": "ground", "color": [0.30, 0.50, 0.20]}},
-                {"class": "Sky", "fields": JUNGLE_SKY}],
-             "children": scenery(JUNGLE_SCENERY)},
-            {"name": "SnowTerrain", "active": False, "position": [0, 0.01, 0], "scale": [600, 0.02, 600], "components": [
-                {"class": "Image", "fields": {"color": [0.95, 0.95, 1.0]}},
-                {"class": "MeshRenderer", "fields": {"mesh": "ground", "color": [0.86, 0.89, 0.95]}},
-                {"class": "Sky", "fields": SNOW_SKY}],
-             "children": scenery(SNOW_SCENERY)}]},
+            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_SCENERY),
+            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_SCENERY), active=False)]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
@@ -356,8 +537,8 @@ def placed(name, mesh, position, turn=0):
             "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
 
 
-def scenery(kinds):
-    """The landscape's scenery; the scale of the landscape object is undone so it stands upright."""
+def landscape_scenery(kinds):
+    """The landscape's scenery, around the middle of the terrain, whose object sits at its corner."""
     trees, edge, undergrowth, hut = kinds
     children = [
         scatter("Trees", trees, 70, 11, 100, 280),
@@ -368,7 +549,15 @@ def scenery(kinds):
         placed("Hut", hut, [-24, 0, -20], 35),
     ]
     children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0) for i in range(4)]
-    return [{"name": "Scenery", "scale": [1 / 600, 50, 1 / 600], "children": children}]
+    half = TERRAIN_SIZE / 2
+    return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
+
+
+def landscape(terrain_object, sky, kinds):
+    """A terrain with the sky it is seen under and its scenery."""
+    terrain_object["components"].append({"class": "Sky", "fields": sky})
+    terrain_object["children"] = landscape_scenery(kinds)
+    return terrain_object
 
 
 def prefab(name, kind_parameter, hit_value, size, color):
@@ -385,17 +574,59 @@ def prefab(name, kind_parameter, hit_value, size, color):
         {"class": "MeshRenderer", "fields": {"mesh": mesh, "color": color, "mark": f"{mesh}-collar"}}]}
 
 
+def deer_prefab():
+    body = [0.55, 0.36, 0.2]
+    dark = [0.4, 0.26, 0.14]
+    walk = gait(0.8, 28) + [swing("Head", 6, 0.8, axis=0)]
+    hit = [{"path": "Head", "keys": [key(0, [0, 0, 0], [0, 1.75, 0.85]), key(0.6, [50, 0, 0], [0, 1.3, 0.95])]}] + [
+        {"path": leg, "keys": [key(0, [0, 0, 0]), key(0.6, [0, 0, sign * 35])]}
+        for leg, sign in (("LegLF", -1), ("LegRF", 1), ("LegLB", -1), ("LegRB", 1))]
+    return {"name": "Deer", "tag": "deer", "components": [
+        {"class": "deermovementpoints", "fields": {"speed": 2.5}},
+        {"class": "Animator", "fields": {
+            "parameters": {"stagdeer": 0},
+            "states": [{"name": "hit", "when": {"parameter": "stagdeer", "equals": 3}}, {"name": "walk"}]}},
+        {"class": "Animation", "fields": {"clips": [
+            {"name": "walk", "length": 0.8, "loop": True, "tracks": walk},
+            {"name": "hit", "length": 0.6, "loop": False, "tracks": hit}]}},
+        {"class": "BoxCollider", "fields": {"size": [0.9, 1.0, 1.8], "center": [0, 1.2, 0]}},
+        {"class": "MeshRenderer", "fields": {"color": body}}],
+        "children": [part("Head", [0, 1.75, 0.85], [0.4, 0.45, 0.6], dark,
+                          [part("AntlerL", [-0.6, 0.9, -0.2], [0.15, 1.2, 0.15], [0.8, 0.75, 0.6]),
+                           part("AntlerR", [0.6, 0.9, -0.2], [0.15, 1.2, 0.15], [0.8, 0.75, 0.6])])] +
+        [part(f"Leg{side}{end}", [sx * 0.3, 0.35, sz * 0.7], [0.16, 0.7, 0.16], dark)
+         for side, sx in (("L", -1), ("R", 1)) for end, sz in (("F", 1), ("B", -1))]}
+
+
 PREFABS = {
     "wolf": prefab("Wolf", "wolf", 4, [0.8, 1.0, 1.6], [0.45, 0.42, 0.40]),
     "stag": prefab("Stag", "stagdeer", 3, [1.0, 2.0, 2.0], [0.55, 0.35, 0.18]),
     "rabbit": prefab("Rabbit", "rabbit", 3, [0.5, 0.5, 0.7], [0.85, 0.80, 0.70]),
     "rhino": prefab("Rhino", "rinos", 3, [1.6, 1.8, 3.2], [0.35, 0.35, 0.38]),
+    "deer": deer_prefab(),
+    "wanderer": wanderer_prefab(),
+    "attacker": attacker_prefab(),
 }
 
 
 def write(path, document):
+    """Indented JSON, with every list of plain numbers (a vector, a map) on one line."""
+    flat = []
+
+    def mark(value):
+        if isinstance(value, dict):
+            return {k: mark(v) for k, v in value.items()}
+        if isinstance(value, list):
+            if value and all(isinstance(x, (int, float)) and not isinstance(x, bool) for x in value):
+                flat.append(json.dumps(value))
+                return f"@flat{len(flat) - 1}@"
+            return [mark(v) for v in value]
+        return value
+
+    text = json.dumps(mark(document), indent=1)
+    text = re.sub(r'"@flat(\d+)@"', lambda m: flat[int(m.group(1))], text)
     path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(document, indent=1) + "\n")
+    path.write_text(text + "\n")
 
 
 def main():

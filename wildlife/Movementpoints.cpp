@@ -1,9 +1,6 @@
 #include "wildlife/Movementpoints.h"
 
-#include <algorithm>
 #include <string>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "level/GUIManager.h"
 #include "platform/audio/Audio.h"
@@ -15,37 +12,9 @@
 #include "wildlife/TargetDown.h"
 
 namespace {
-
-constexpr float kTurnRate = 2;  // fixed; the `smooth` field is a scene setting nobody reads
-constexpr float kArrivalHalfWidth = 1;
 constexpr float kRemoveAfterHit = 3.1f;
 constexpr float kFailAfterTimeout = 3;
-const glm::vec3 kWorldUp{0, 1, 0};
-
-glm::vec3 moveTowards(glm::vec3 from, glm::vec3 to, float maxStep) {
-    const glm::vec3 delta = to - from;
-    const float distance = glm::length(delta);
-    if (distance <= maxStep || distance == 0) return to;
-    return from + delta / distance * maxStep;
-}
-
-// A look rotation needs a direction that has length and does not run along the up axis.
-bool canFace(glm::vec3 direction) {
-    const float length = glm::length(direction);
-    return length > 1e-6f && glm::length(glm::cross(kWorldUp, direction / length)) > 1e-6f;
-}
-
 }  // namespace
-
-const std::array<Movementpoints::Point, Movementpoints::kWaypoints> Movementpoints::kPoints = {
-    &Movementpoints::pointa, &Movementpoints::pointb, &Movementpoints::pointc, &Movementpoints::pointd,
-    &Movementpoints::pointe, &Movementpoints::pointf, &Movementpoints::pointg, &Movementpoints::pointh,
-};
-
-const std::array<Movementpoints::Flag, Movementpoints::kWaypoints> Movementpoints::kFlags = {
-    &Movementpoints::pA, &Movementpoints::pB, &Movementpoints::pC, &Movementpoints::pD,
-    &Movementpoints::pE, &Movementpoints::pF, &Movementpoints::pG, &Movementpoints::pH,
-};
 
 void Movementpoints::awake() {
     instance = this;
@@ -71,41 +40,6 @@ void Movementpoints::update() {
     watchCountdown();
 }
 
-void Movementpoints::walkTowardsCurrent() {
-    if (movement) return;
-    const Flag* current = std::find_if(kFlags.begin(), kFlags.end(), [this](Flag f) { return this->*f; });
-    if (current == kFlags.end()) return;
-    const GameObject* point = (this->*kPoints[current - kFlags.begin()]).get();
-    if (!point) return;  // destroyed during play; the load check saw all eight set
-    Transform& t = transform();
-    const glm::vec3 here = t.position();
-    const glm::vec3 there = point->transform().position();
-    const float dt = Time::deltaTime();
-    if (canFace(there - here)) {
-        const glm::quat facing = glm::quatLookAtLH(glm::normalize(there - here), kWorldUp);
-        t.setRotation(glm::slerp(t.rotation(), facing, std::min(1.0f, kTurnRate * dt)));
-    }
-    t.setPosition(moveTowards(here, there, speed * dt));
-}
-
-// Every waypoint is tested, current or not, in the order a to h, and each arrival rewrites all
-// flags: where squares overlap, the last waypoint in that order decides.
-void Movementpoints::testArrivals() {
-    const glm::vec3 s = transform().position();
-    for (int i = 0; i < kWaypoints; ++i) {
-        const GameObject* point = (this->*kPoints[i]).get();
-        if (!point) continue;
-        const glm::vec3 p = point->transform().position();
-        if (s.x <= p.x + kArrivalHalfWidth && s.x >= p.x - kArrivalHalfWidth && s.z <= p.z + kArrivalHalfWidth &&
-            s.z >= p.z - kArrivalHalfWidth)
-            headFor((i + 1) % kWaypoints);
-    }
-}
-
-void Movementpoints::headFor(int waypoint) {
-    for (int i = 0; i < kWaypoints; ++i) this->*kFlags[i] = i == waypoint;
-}
-
 // Each mover fails the level on its own, once: n movers schedule n failures.
 void Movementpoints::watchCountdown() {
     GUIManager* gui = GUIManager::Instance();
@@ -124,8 +58,7 @@ void Movementpoints::watchCountdown() {
 void Movementpoints::OnBullitHit() {
     playHitAnimation();
     if (auto* cry = getComponent<AudioSource>()) cry->play();
-    for (Flag f : kFlags) this->*f = false;
-    movement = true;
+    stopForGood();
     GUIManager* gui = GUIManager::Instance();
     if (gameObject().compareTag(kTargetTag) && !hitdone) {
         if (gui) gui->target -= 1;
@@ -157,23 +90,10 @@ void Movementpoints::failedlvl() {
 }
 
 void Movementpoints::describe(ClassInfo<Movementpoints>& c) {
-    static const char* const kPointNames[kWaypoints] = {"pointa", "pointb", "pointc", "pointd",
-                                                        "pointe", "pointf", "pointg", "pointh"};
-    static const char* const kFlagNames[kWaypoints] = {"pA", "pB", "pC", "pD", "pE", "pF", "pG", "pH"};
-    c.field("Timer", &Movementpoints::Timer);
-    for (int i = 0; i < kWaypoints; ++i) c.field(kPointNames[i], kPoints[i]);
-    for (int i = 0; i < kWaypoints; ++i) c.field(kFlagNames[i], kFlags[i]);
-    c.field("smooth", &Movementpoints::smooth).field("speed", &Movementpoints::speed);
+    describeWalk(c);
     c.field("gameOverBool", &Movementpoints::gameOverBool).field("hitdone", &Movementpoints::hitdone);
-    c.field("movement", &Movementpoints::movement);
+    c.field<bool>("movement", &Movementpoints::movement);
     c.op("OnBullitHit", &Movementpoints::OnBullitHit).op("failedlvl", &Movementpoints::failedlvl);
     c.statics([] { instance = nullptr; });
-    // A mover needs all of these the first time it walks or is hit; missing, they are scene faults.
-    c.check([](const Movementpoints& m) -> std::optional<std::string> {
-        for (int i = 0; i < kWaypoints; ++i)
-            if (!(m.*kPoints[i])) return std::string("Movementpoints needs its waypoint \"") + kPointNames[i] + "\"";
-        if (!m.getComponent<Animator>()) return "Movementpoints needs an Animator on its object";
-        if (!m.getComponent<BoxCollider>()) return "Movementpoints needs a BoxCollider on its object";
-        return std::nullopt;
-    });
+    c.check([](const Movementpoints& m) { return checkWalk(m, "Movementpoints"); });
 }

@@ -5,7 +5,11 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
+#include "wildlife/Enemy.h"
+#include "wildlife/EnemyAI.h"
+#include "wildlife/Movement.h"
 #include "wildlife/Movementpoints.h"
+#include "wildlife/deermovementpoints.h"
 #include "wildlife/TargetDown.h"
 
 namespace {
@@ -22,6 +26,12 @@ void registerWildlifeComponents() {
     Registry& r = Registry::instance();
     if (r.find("Movementpoints")) return;
     r.add<Movementpoints>("Movementpoints");
+    r.add<deermovementpoints>("deermovementpoints");
+    r.add<rabbitmovementpoints>("rabbitmovementpoints");
+    r.add<Enemy>("Enemy");
+    r.add<active_enemy>("active_enemy");
+    r.add<EnemyAI>("EnemyAI");
+    r.add<Movement>("Movement");
     r.add<TargetDown>("TargetDown");
     r.addObjectCheck(targetHasMover);
 }

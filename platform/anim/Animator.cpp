@@ -1,5 +1,7 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/anim/Animation.h"
+
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 
@@ -43,6 +45,13 @@ std::string Animator::currentState() const {
     return "";
 }
 
+void Animator::update() {
+    std::string state = currentState();
+    if (state == shownState_) return;
+    shownState_ = std::move(state);
+    if (auto* clips = getComponent<Animation>(); clips && clips->has(shownState_)) clips->CrossFade(shownState_, kStateFade);
+}
+
 void Animator::describe(ClassInfo<Animator>& c) {
     c.field("states", &Animator::states);
     c.property("parameters", &Animator::parameters,
@@ -62,5 +71,7 @@ void Animator::describe(ClassInfo<Animator>& c) {
 }
 
 void registerAnimComponents() {
-    if (!Registry::instance().find("Animator")) Registry::instance().add<Animator>("Animator");
+    if (Registry::instance().find("Animator")) return;
+    Registry::instance().add<Animator>("Animator");
+    Registry::instance().add<Animation>("Animation");
 }

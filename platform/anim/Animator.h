@@ -1,6 +1,7 @@
 // An animation controller with named integer parameters. Its current state is the first state
 // whose condition the parameters meet (a state without a condition is the default), which is
-// what a renderer poses the model from. Parameters read and write like fields, by name.
+// what a renderer poses the model from. Parameters read and write like fields, by name. When
+// the state changes, a clip of the state's name on the object's Animation is faded in.
 #pragma once
 #include <map>
 #include <string>
@@ -30,8 +31,13 @@ public:
     int GetInteger(const std::string& name) const;
     bool hasParameter(const std::string& name) const { return parameters.count(name) > 0; }
     std::string currentState() const;
+    void update() override;
 
     static void describe(ClassInfo<Animator>& c);
+
+private:
+    static constexpr float kStateFade = 0.2f;
+    std::string shownState_;
 };
 
 void registerAnimComponents();

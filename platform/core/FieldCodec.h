@@ -68,6 +68,13 @@ struct FieldCodec<std::string> {
     }
 };
 
+// A value that is JSON already, such as a summary a read-only field builds.
+template <>
+struct FieldCodec<nlohmann::json> {
+    static nlohmann::json toJson(const nlohmann::json& v) { return v; }
+    static void fromJson(nlohmann::json& out, const nlohmann::json& v, const PathResolver&) { out = v; }
+};
+
 template <>
 struct FieldCodec<glm::vec3> {
     static nlohmann::json toJson(const glm::vec3& v) { return {v.x, v.y, v.z}; }

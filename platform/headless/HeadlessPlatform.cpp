@@ -5,6 +5,7 @@
 #include "platform/app/ShareSheet.h"
 #include "platform/app/WebClient.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 void HeadlessPlatform::addSystems(World& world) {
+    world.addSystem<Random>();                // no phase: the seeded numbers, ready for the first awake
     world.addSystem<AdNetworks>();            // begin frame: ad events,
     world.addSystem<WebClient>();             // web replies,
     world.addSystem<Input>();                 // then this frame's keys and presses

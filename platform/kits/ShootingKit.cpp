@@ -30,12 +30,13 @@ ShootingKit::ShootingKit(World& world) : world_(world) {
 
 ShootingKit& ShootingKit::current() { return World::current().service<ShootingKit>(); }
 
-void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime) {
+void ShootingKit::fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime,
+                       HitMessage message) {
     if (glm::length(direction) < 1e-6f) return;
     const glm::vec3 unit = glm::normalize(direction);
     traces_.push_back({origin, unit, speed, world_.clock().time, origin + unit * range, std::nullopt});
     if (traces_.size() > kTracesKept) traces_.pop_front();
-    Bullet b{origin, unit, speed, 0, range, world_.clock().time + lifetime, shotsFired_++};
+    Bullet b{origin, unit, speed, 0, range, world_.clock().time + lifetime, shotsFired_++, std::move(message)};
     if (advance(b)) bullets_.push_back(b);
 }
 
@@ -67,11 +68,25 @@ bool ShootingKit::advance(Bullet& b) {
     if (!hits.empty()) {
         impacts_.push_back({hits.front(), hits.front()->worldCenter()});
         land(b, *hits.front());
+        sendHitMessage(b, *hits.front());
         return false;
     }
     b.position = to;
     b.rangeLeft -= stretch;
     return b.rangeLeft > 0 && !world_.clock().reached(b.dieAt);
+}
+
+void ShootingKit::sendHitMessage(const Bullet& b, BoxCollider& hit) {
+    if (b.message.name.empty()) return;
+    if (!b.message.tag.empty() && !hit.gameObject().compareTag(b.message.tag)) return;
+    for (GameObject* o = &hit.gameObject(); o; o = o->parent()) {
+        std::vector<Ref<Component>> receivers;
+        for (const auto& c : o->components()) receivers.push_back(c.get());
+        for (const Ref<Component>& c : receivers) {
+            const OpInfo* op = c ? c->classInfo().op(b.message.name) : nullptr;
+            if (op && op->arg == ArgKind::None && c->isActiveAndEnabled()) callOperation(*c, op->name, nullptr);
+        }
+    }
 }
 
 // Where the bullet stopped: where its line of flight enters the collider's box (a slab test in
@@ -112,7 +127,8 @@ glm::vec3 Rifle::muzzlePosition() const { return glm::vec3(transform().localToWo
 
 bool Rifle::fire(glm::vec3 direction) {
     if (!isActiveAndEnabled()) return false;
-    gameObject().world().service<ShootingKit>().fire(muzzlePosition(), direction, bulletSpeed, range, lifetime);
+    gameObject().world().service<ShootingKit>().fire(muzzlePosition(), direction, bulletSpeed, range, lifetime,
+                                                     {hitMessage, hitMessageTag});
     sound(gameObject());
     return true;
 }
@@ -144,5 +160,6 @@ void Rifle::update() {
 void Rifle::describe(ClassInfo<Rifle>& c) {
     c.field("bulletSpeed", &Rifle::bulletSpeed).field("range", &Rifle::range).field("lifetime", &Rifle::lifetime);
     c.field("muzzle", &Rifle::muzzle).field("aimSpeed", &Rifle::aimSpeed);
+    c.field("hitMessage", &Rifle::hitMessage).field("hitMessageTag", &Rifle::hitMessageTag);
     c.op("fire", &Rifle::fireForward);
 }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -30,6 +31,11 @@ public:
     float lifetime = 3.0f;        // or after this many scaled seconds
     glm::vec3 muzzle{0.0f, 0.0f, 0.5f};  // in the rifle's own space
     float aimSpeed = 60.0f;       // degrees per second while an arrow key is held
+    // Sent by name to the object a bullet stops at and the objects above it (every component
+    // with an operation of that name, no argument); only when the hit object has hitMessageTag,
+    // if one is set. Empty: no message.
+    std::string hitMessage;
+    std::string hitMessageTag;
 
     // The keyboard stands in for the phone's touch aiming: arrows turn and tilt (slower through
     // a zoomed scope), Space or the left mouse button ("Mouse0") fires.
@@ -71,7 +77,12 @@ public:
     // The game's hook on this world's shots; a later one replaces it.
     void setShotHook(ShotHook hook) { hook_ = std::move(hook); }
 
-    void fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime);
+    struct HitMessage {
+        std::string name;
+        std::string tag;
+    };
+    void fire(glm::vec3 origin, glm::vec3 direction, float speed, float range, float lifetime,
+              HitMessage message = {});
     // Fires the first active rifle, in scene order, along the ray from its muzzle to the target's
     // centre (its collider's, else its position). Nothing when no rifle is active.
     struct Shot {
@@ -94,7 +105,9 @@ private:
         float rangeLeft;
         double dieAt;
         uint64_t shot;  // its number among the shots fired
+        HitMessage message;
     };
+    void sendHitMessage(const Bullet& bullet, BoxCollider& hit);
     // Casts the next stretch of the bullet's flight; false when the bullet is spent.
     bool advance(Bullet& bullet);
     void land(const Bullet& bullet, const BoxCollider& collider);

@@ -31,7 +31,12 @@ void Rigidbody::setKinematic(bool kinematic) {
 
 void Rigidbody::setConstraints(int value) {
     constraints = value;
-    gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject());
+    gameObject().world().service<PhysicsSystem>().constraintsChanged(gameObject());
+}
+
+FreezeAxes Rigidbody::freezeAxes(int c) {
+    return {glm::bvec3(c & kFreezePositionX, c & kFreezePositionY, c & kFreezePositionZ),
+            glm::bvec3(c & kFreezeRotationX, c & kFreezeRotationY, c & kFreezeRotationZ)};
 }
 
 void Rigidbody::setMass(float value) {

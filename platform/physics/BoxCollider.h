@@ -7,7 +7,11 @@
 #include "platform/core/ClassInfoFwd.h"
 #include "platform/physics/PhysicsWorld.h"
 
-class Collider : public Component {};
+// Anything solid or a trigger on an object: a box, a character body, a terrain.
+class Collider : public Component {
+public:
+    virtual glm::vec3 boundsCenter() const = 0;  // world space
+};
 class Rigidbody;
 
 class BoxCollider : public Collider {
@@ -19,6 +23,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     glm::vec3 worldCenter() const;
+    glm::vec3 boundsCenter() const override { return worldCenter(); }
     BodyId body() const { return body_; }
 
     static void describe(ClassInfo<BoxCollider>& c);
@@ -34,16 +39,19 @@ private:
     glm::quat appliedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// Unity-style constraint bits: 126 freezes every axis of position and rotation.
+// Constraint bits: 2, 4, 8 freeze position x, y, z; 16, 32, 64 rotation x, y, z; 126 all.
 class Rigidbody : public Component {
 public:
+    static constexpr int kFreezePositionX = 2, kFreezePositionY = 4, kFreezePositionZ = 8;
+    static constexpr int kFreezeRotationX = 16, kFreezeRotationY = 32, kFreezeRotationZ = 64;
     static constexpr int kFreezeAll = 126;
+    static FreezeAxes freezeAxes(int constraints);
     bool isKinematic = false;
     int constraints = 0;
     float mass = 1.0f;
 
     void setKinematic(bool kinematic);
-    void setConstraints(int value);  // the body is made again with them
+    void setConstraints(int value);
     void setMass(float value);
     void onEnable() override;
     void onDisable() override;

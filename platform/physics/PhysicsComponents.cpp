@@ -2,10 +2,12 @@
 
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
 
 void registerPhysicsComponents() {
     Registry& r = Registry::instance();
     if (r.find("BoxCollider")) return;
     r.add<BoxCollider>("BoxCollider");
     r.add<Rigidbody>("Rigidbody");
+    r.add<CharacterController>("CharacterController");
 }

@@ -1,4 +1,4 @@
-// Registers the physics component classes (BoxCollider, Rigidbody).
+// Registers the physics component classes (BoxCollider, Rigidbody, CharacterController).
 #pragma once
 
 void registerPhysicsComponents();

@@ -42,7 +42,7 @@ void PhysicsSystem::colliderEnabled(BoxCollider& c) {
     c.appliedRotation_ = desc.rotation;
     colliders_.push_back({c.body_, &c});
     if (const Rigidbody* rb = liveRigidbody(c))
-        physics_.setFreezeAll(c.body_, (rb->constraints & Rigidbody::kFreezeAll) == Rigidbody::kFreezeAll);
+        physics_.setFreeze(c.body_, Rigidbody::freezeAxes(rb->constraints));
 }
 
 void PhysicsSystem::colliderDisabled(BoxCollider& c) {
@@ -72,6 +72,14 @@ void PhysicsSystem::kinematicChanged(GameObject& object, bool kinematic) {
             physics_.setKinematic(c->body_, kinematic);
 }
 
+void PhysicsSystem::constraintsChanged(GameObject& object) {
+    const Rigidbody* rb = object.getComponent<Rigidbody>();
+    const FreezeAxes axes = Rigidbody::freezeAxes(rb ? rb->constraints : 0);
+    for (auto& component : object.components())
+        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger)
+            physics_.setFreeze(c->body_, axes);
+}
+
 void PhysicsSystem::syncPoses() {
     if (emptied_) std::erase_if(colliders_, [](const Entry& e) { return !e.collider; });
     emptied_ = false;
@@ -91,8 +99,8 @@ void PhysicsSystem::syncPoses() {
             physics_.setHalfExtents(id, half);
             c->appliedHalfExtents_ = half;
         }
-        const Rigidbody* rb = liveRigidbody(*c);
-        if (rb && !rb->isKinematic && !c->isTrigger) continue;  // physics owns its pose
+        // Physics owns a dynamic body's pose, but an object moved by code since the last step
+        // (even a frozen one) takes its body along: the move is a teleport.
         const glm::vec3 position = c->worldCenter();
         const glm::quat rotation = c->transform().rotation();
         if (position == c->appliedPosition_ && rotation == c->appliedRotation_) continue;  // most never move
@@ -114,6 +122,8 @@ void PhysicsSystem::writeBackDynamic() {
         Transform& t = c->transform();
         t.setRotation(rotation);
         t.setPosition(position - rotation * (c->center * t.lossyScale()));
+        c->appliedPosition_ = c->worldCenter();  // as the object now reads, so only a real move counts
+        c->appliedRotation_ = t.rotation();
     }
 }
 
@@ -144,6 +154,18 @@ void PhysicsSystem::fixedStep() {
     writeBackDynamic();
     deliverTriggerEvents();
     for (size_t i = 0; i < afterStep_.size(); ++i) afterStep_[i]();  // a hook may add another
+}
+
+void PhysicsSystem::syncOncePerFrame() {
+    if (syncedFrame_ == world_.clock().frame) return;
+    syncedFrame_ = world_.clock().frame;
+    syncPoses();
+}
+
+std::optional<PhysicsHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) {
+    if (!(maxDistance > 0) || glm::length(direction) < 1e-6f) return std::nullopt;
+    syncPoses();
+    return physics_.rayCast(origin, origin + glm::normalize(direction) * maxDistance);
 }
 
 std::vector<BoxCollider*> PhysicsSystem::rayCastAll(glm::vec3 from, glm::vec3 to) {

@@ -4,6 +4,7 @@
 // (the shooting kit's bullet casts).
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/core/System.h"
@@ -19,6 +20,12 @@ public:
     void fixedStep() override;
     // Every enabled solid collider along the segment, in the order Bullet reports them.
     std::vector<BoxCollider*> rayCastAll(glm::vec3 from, glm::vec3 to);
+    // The nearest enabled solid body (box, character body or terrain) the ray meets within
+    // maxDistance, with the engine's default filter (triggers are passed through).
+    std::optional<PhysicsHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance);
+    // Brings the bodies up to the objects once per frame, for queries that many make per frame
+    // (character bodies' moves): what moves later in the same frame is seen from the next one.
+    void syncOncePerFrame();
     void addAfterStep(std::function<void()> hook) { afterStep_.push_back(std::move(hook)); }
 
     PhysicsWorld& bullet() { return physics_; }
@@ -31,6 +38,7 @@ public:
     void colliderDisabled(BoxCollider& collider);
     void rigidbodyChanged(GameObject& object);  // added or removed: bodies are made again
     void kinematicChanged(GameObject& object, bool kinematic);
+    void constraintsChanged(GameObject& object);
 
 private:
     void syncPoses();
@@ -50,5 +58,6 @@ private:
     Entries departed_;
     bool emptied_ = false;  // some entries of colliders_ were emptied since the last sweep
     std::vector<std::function<void()>> afterStep_;
+    int64_t syncedFrame_ = -1;
     std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
 };

@@ -10,6 +10,7 @@
 
 #include "platform/app/Log.h"
 #include "platform/physics/PhysicsConvert.h"
+#include "platform/physics/PhysicsWorldBodies.h"
 
 namespace {
 
@@ -60,27 +61,6 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-// Members are built in the order Bullet needs them and torn down in reverse.
-struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-};
-
-struct PhysicsWorld::Body {
-    BodyDesc desc;
-    bool enabled = true;
-    bool frozen = false;
-    bool boundsStale = false;  // teleported; in moved_ until the next query
-    std::unique_ptr<btBoxShape> shape;
-    std::unique_ptr<btRigidBody> rigid;
-    std::vector<std::pair<BodyId, uint64_t>> overlaps;  // triggers: what overlapped after the last step, by id
-
-    bool moves() const { return desc.dynamic && !desc.kinematic; }
-};
-
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     // Only awake bodies get their bounds refreshed each step; setPose refreshes the static ones.
     bullet_->world.setForceUpdateAllAabbs(false);
@@ -113,6 +93,10 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
     }
 
     body->shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
+    return insert(std::move(body));
+}
+
+BodyId PhysicsWorld::insert(std::unique_ptr<Body> body) {
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, body->shape.get());
     info.m_startWorldTransform = toBullet(body->desc.position, body->desc.rotation);
     body->rigid = std::make_unique<btRigidBody>(info);
@@ -133,6 +117,7 @@ void PhysicsWorld::remove(BodyId id) {
     if (!body) return;
     if (body->enabled) detach(*body);
     triggers_.erase(id);
+    std::erase(bullet_->heightFields, id);
     bodies_[size_t(id)].reset();
     --bodyCount_;
 }
@@ -194,6 +179,10 @@ void PhysicsWorld::pose(BodyId id, glm::vec3& position, glm::quat& rotation) con
 void PhysicsWorld::setHalfExtents(BodyId id, glm::vec3 halfExtents) {
     Body* body = find(id, "setHalfExtents");
     if (!body) return;
+    if (body->kind != Body::Kind::Box) {
+        Log::warn("PhysicsWorld: setHalfExtents on body " + std::to_string(id) + ", which is not a box; ignored");
+        return;
+    }
     if (body->enabled) detach(*body);
     body->desc.halfExtents = sanitizedExtents(halfExtents);
     auto shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
@@ -235,21 +224,33 @@ bool PhysicsWorld::kinematic(BodyId id) const {
 }
 
 void PhysicsWorld::setFreezeAll(BodyId id, bool frozen) {
-    Body* body = find(id, "setFreezeAll");
-    if (!body || body->frozen == frozen) return;
-    body->frozen = frozen;
-    btVector3 factor = frozen ? btVector3(0, 0, 0) : btVector3(1, 1, 1);
-    body->rigid->setLinearFactor(factor);
-    body->rigid->setAngularFactor(factor);
-    if (frozen) {
-        body->rigid->setLinearVelocity(btVector3(0, 0, 0));
-        body->rigid->setAngularVelocity(btVector3(0, 0, 0));
-    }
+    if (!find(id, "setFreezeAll")) return;
+    setFreeze(id, frozen ? FreezeAxes::all() : FreezeAxes{});
 }
 
 bool PhysicsWorld::freezeAll(BodyId id) const {
     Body* body = find(id, "freezeAll");
-    return body && body->frozen;
+    return body && body->freeze == FreezeAxes::all();
+}
+
+void PhysicsWorld::setFreeze(BodyId id, FreezeAxes axes) {
+    Body* body = find(id, "setFreeze");
+    if (!body || body->freeze == axes) return;
+    body->freeze = axes;
+    auto factor = [](glm::bvec3 frozen) {
+        return btVector3(frozen.x ? 0 : 1, frozen.y ? 0 : 1, frozen.z ? 0 : 1);
+    };
+    const btVector3 linear = factor(axes.position), angular = factor(axes.rotation);
+    body->rigid->setLinearFactor(linear);
+    body->rigid->setAngularFactor(angular);
+    // What a frozen axis carried would otherwise resume when it is freed.
+    body->rigid->setLinearVelocity(body->rigid->getLinearVelocity() * linear);
+    body->rigid->setAngularVelocity(body->rigid->getAngularVelocity() * angular);
+}
+
+FreezeAxes PhysicsWorld::freeze(BodyId id) const {
+    Body* body = find(id, "freeze");
+    return body ? body->freeze : FreezeAxes{};
 }
 
 void PhysicsWorld::setGravity(glm::vec3 gravity) {

@@ -13,9 +13,39 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vector_relational.hpp>
+#include <optional>
 
 using BodyId = int;  // never reused within one PhysicsWorld
+
+// Which axes of a dynamic body physics may no longer move or turn (world axes).
+struct FreezeAxes {
+    glm::bvec3 position{false};
+    glm::bvec3 rotation{false};
+    static FreezeAxes all() { return {glm::bvec3(true), glm::bvec3(true)}; }
+    bool operator==(const FreezeAxes&) const = default;
+};
+
+// A height field: rows x columns samples of world height, laid over a rectangle whose corner
+// is `origin`, `spacing` apart (x along columns, z along rows). Samples are row by row.
+struct HeightFieldDesc {
+    int columns = 0;
+    int rows = 0;
+    std::vector<float> heights;
+    glm::vec3 origin{0.0f};
+    glm::vec2 spacing{1.0f};
+    uint64_t userData = 0;
+};
+
+// The nearest thing a ray or a sweep met.
+struct PhysicsHit {
+    BodyId body = 0;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    float fraction = 0;  // of the way from the start to the end
+};
 
 struct BodyDesc {
     glm::vec3 halfExtents{0.5f};
@@ -44,6 +74,10 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     BodyId add(const BodyDesc& desc);
+    // A static upright capsule (moved by setPose): a character body others' rays and sweeps meet.
+    BodyId addCapsule(float radius, float height, glm::vec3 centre, uint64_t userData = 0);
+    // Static ground; bad sizes are refused with a warning (returns 0).
+    BodyId addHeightField(HeightFieldDesc desc);
     void remove(BodyId id);
     bool contains(BodyId id) const;
     size_t bodyCount() const;
@@ -67,6 +101,9 @@ public:
     // Freezes position and rotation on every axis; the body still blocks others.
     void setFreezeAll(BodyId id, bool frozen);
     bool freezeAll(BodyId id) const;
+    // Per axis; a teleport by setPose still moves a frozen body.
+    void setFreeze(BodyId id, FreezeAxes axes);
+    FreezeAxes freeze(BodyId id) const;
 
     void setGravity(glm::vec3 gravity);  // starts at 9.81 m/s² down -y
     glm::vec3 gravity() const;
@@ -77,6 +114,21 @@ public:
     // Every enabled non-trigger body the segment crosses, in the order Bullet reports them
     // (not sorted by distance). The box the segment starts inside is not among them.
     std::vector<BodyId> rayCastAll(glm::vec3 from, glm::vec3 to) const;
+
+    // The nearest enabled non-trigger body on the segment; none that the segment starts inside.
+    std::optional<PhysicsHit> rayCast(glm::vec3 from, glm::vec3 to) const;
+    // The first body an upright capsule meets on its way from `from` to `to` (centres), other
+    // than `ignore`; contacts it is moving away from are not counted, so it can slide off them.
+    // Height fields are not swept (stand on them with heightFieldBelow), and a move with no body
+    // near it costs no sweep at all.
+    std::optional<PhysicsHit> sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
+                                           BodyId ignore) const;
+    // Whether any enabled solid body other than `ignore` and the height fields has bounds that
+    // meet the box: when none does, a move inside it meets nothing and needs no sweep.
+    bool anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore) const;
+    // The highest enabled height field at `point`'s x and z, sampled from its height map
+    // (bilinear), with the surface normal there; none outside every height field.
+    std::optional<PhysicsHit> heightFieldBelow(glm::vec3 point) const;
 
     uint64_t userData(BodyId id) const;
 
@@ -91,6 +143,7 @@ private:
     struct Body;
 
     Body* find(BodyId id, const char* call) const;
+    BodyId insert(std::unique_ptr<Body> body);
     Body* at(BodyId id) const { return id > 0 && size_t(id) < bodies_.size() ? bodies_[size_t(id)].get() : nullptr; }
     void refreshMovedBounds() const;
     void attach(Body& body);

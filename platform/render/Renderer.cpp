@@ -16,6 +16,7 @@
 #include "platform/render/SceneView.h"
 #include "platform/render/ShotEffects.h"
 #include "platform/render/Sky.h"
+#include "platform/render/TerrainMesh.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ bool Renderer::build(std::string& error) {
 
     const glm::mat4 wide = glm::scale(glm::mat4(1.0f), glm::vec3(kWideGroundSize, 1.0f, kWideGroundSize));
     wideGround_ = {{wide, kGroundColor}};
+    terrains_ = std::make_unique<TerrainDrawer>();
     return true;
 }
 
@@ -363,10 +365,11 @@ void Renderer::drawScene(const World& world, int width, int height) {
     useLitProgram(meshProgram_, viewProjection, view, air);
     for (auto& [kind, batch] : batches_)
         if (kind != kGroundMesh) drawBatch(batch);
+    const bool terrainDrawn = terrains_->draw(world);
     if (Batch* ground = batchFor(kGroundMesh)) {
         // A scene without a ground of its own stands on a wide one; beyond a landscape's edge the
         // sky's horizon colour below the horizon matches the fog, so no second sheet is needed there.
-        if (ground->upright.empty() && ground->mirrored.empty()) ground->upright = wideGround_;
+        if (ground->upright.empty() && ground->mirrored.empty() && !terrainDrawn) ground->upright = wideGround_;
         useLitProgram(groundProgram_, viewProjection, view, air);
         glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), 0);
         glActiveTexture(GL_TEXTURE0);

@@ -17,6 +17,7 @@
 
 #include "platform/render/SceneView.h"
 
+class TerrainDrawer;
 class World;
 
 class Renderer {
@@ -68,4 +69,5 @@ private:
     std::set<std::string> unknownKinds_;
     std::vector<MeshInstance> wideGround_;
     std::optional<View> shownView_;  // the view of the last frame, which a followed view moves on from
+    std::unique_ptr<TerrainDrawer> terrains_;
 };

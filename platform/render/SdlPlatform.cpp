@@ -6,6 +6,7 @@
 #include "platform/app/WebClient.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
@@ -39,6 +40,7 @@ std::shared_ptr<SdlPlatform> SdlPlatform::open(const WindowConfig& config, bool 
 SdlPlatform::~SdlPlatform() = default;
 
 void SdlPlatform::addSystems(World& world) {
+    world.addSystem<Random>();                // no phase: the seeded numbers, ready for the first awake
     world.addSystem<AdNetworks>();            // begin frame: ad events,
     world.addSystem<WebClient>();             // web replies,
     world.addSystem<Input>();                 // then this frame's keys and presses

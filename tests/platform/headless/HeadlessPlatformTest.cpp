@@ -10,6 +10,7 @@
 #include "platform/app/ShareSheet.h"
 #include "platform/app/WebClient.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -48,8 +49,8 @@ WorldOptions headless() {
 TEST(HeadlessPlatform, MakesEverySystemOnceInFrameOrder) {
     World world(headless());
     const std::vector<std::type_index> expected = {
-        typeid(AdNetworks),  typeid(WebClient),  typeid(Input),      typeid(PhysicsSystem), typeid(ShootingKit),
-        typeid(AudioSystem), typeid(LinkOpener), typeid(ShareSheet), typeid(Gui),
+        typeid(Random),      typeid(AdNetworks), typeid(WebClient),  typeid(Input), typeid(PhysicsSystem),
+        typeid(ShootingKit), typeid(AudioSystem), typeid(LinkOpener), typeid(ShareSheet), typeid(Gui),
     };
     EXPECT_EQ(world.serviceTypes(), expected);
     EXPECT_THROW(world.addSystem<Input>(), std::logic_error) << "a second Input would split the frame's keys";

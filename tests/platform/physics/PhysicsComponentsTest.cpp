@@ -12,6 +12,7 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "tests/support/HeadlessWorld.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ public:
     static void describe(ClassInfo<TriggerWatcher>&) {}
 };
 
+int g_hits = 0;
+class HitCounter : public Component {
+public:
+    void Struck() { ++g_hits; }
+    static void describe(ClassInfo<HitCounter>& c) { c.op("Struck", &HitCounter::Struck); }
+};
+
 class PhysicsComponents : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,6 +39,8 @@ protected:
         registerPhysicsComponents();
         registerKitComponents();
         if (!Registry::instance().find("TriggerWatcher")) Registry::instance().add<TriggerWatcher>("TriggerWatcher");
+        if (!Registry::instance().find("HitCounter")) Registry::instance().add<HitCounter>("HitCounter");
+        g_hits = 0;
         Log::setEcho(false);
         g_events.clear();
     }
@@ -231,6 +241,33 @@ TEST_F(PhysicsComponents, ArrowKeysDriveTheCarOnlyWhileItCanDrive) {
     EXPECT_EQ(drive->throttle, 0.0f) << "a parked car ignores the keys";
 }
 
+// The message goes to the nearest hit only (after the kit's own sorting), up through its parents,
+// and only when the hit object carries the bullet's message tag.
+TEST_F(PhysicsComponents, ABulletSendsItsHitMessageToTheStruckObjectAndThoseAboveIt) {
+    GameObject& herd = world.createObject("Herd");
+    herd.addComponent<HitCounter>();
+    BoxCollider& deer = box("Deer", {0, 0, 10});
+    deer.gameObject().setParent(&herd);
+    deer.gameObject().setTag("deer");
+    deer.gameObject().addComponent<HitCounter>();
+    box("Behind", {0, 0, 20}).gameObject().addComponent<HitCounter>();
+    auto* rifle = world.createObject("shooter").addComponent<Rifle>();
+    rifle->hitMessage = "Struck";
+    rifle->hitMessageTag = "deer";
+    rifle->fire({0, 0, 1});
+    world.stepFrames(5);
+    EXPECT_EQ(g_hits, 2) << "the deer and its herd, not the box behind";
+
+    deer.gameObject().setTag("Untagged");
+    rifle->fire({0, 0, 1});
+    world.stepFrames(5);
+    EXPECT_EQ(g_hits, 2) << "without the tag, no message";
+    rifle->hitMessageTag = "";
+    rifle->fire({0, 0, 1});
+    world.stepFrames(5);
+    EXPECT_EQ(g_hits, 4) << "no tag set: any struck object";
+}
+
 TEST_F(PhysicsComponents, InactiveRifleDoesNotFire) {
     auto* rifle = world.createObject("shooter").addComponent<Rifle>();
     rifle->gameObject().setActive(false);
@@ -239,3 +276,31 @@ TEST_F(PhysicsComponents, InactiveRifleDoesNotFire) {
 }
 
 }  // namespace
+
+// Constraint bits freeze single axes; moving a frozen body's object in code still moves it.
+TEST(RigidbodyConstraints, FreezeSingleAxesAndLetCodeMoveAFrozenBody) {
+    registerPhysicsComponents();
+    World world{headlessWorldOptions(0.02)};
+    auto make = [&](const std::string& name, glm::vec3 at, int constraints) -> GameObject& {
+        GameObject& o = world.createObject(name);
+        o.transform().localPosition = at;
+        o.addComponent<BoxCollider>();
+        o.addComponent<Rigidbody>()->setConstraints(constraints);
+        return o;
+    };
+    GameObject& free = make("Free", {0, 10, 0}, 0);
+    GameObject& heldUp = make("HeldUp", {5, 10, 0}, Rigidbody::kFreezePositionY);
+    GameObject& frozen = make("Frozen", {10, 10, 0}, Rigidbody::kFreezeAll);
+    world.stepFrames(25);
+    EXPECT_LT(free.transform().position().y, 9.0f) << "falls";
+    EXPECT_NEAR(heldUp.transform().position().y, 10.0f, 1e-4f) << "y frozen";
+    EXPECT_NEAR(frozen.transform().position().y, 10.0f, 1e-4f);
+
+    frozen.transform().localPosition += glm::vec3(0, 0, 0.3f);
+    world.step();
+    EXPECT_NEAR(frozen.transform().position().z, 0.3f, 1e-4f) << "the move is not undone by the step";
+    const FreezeAxes axes = world.service<PhysicsSystem>().bullet().freeze(frozen.getComponent<BoxCollider>()->body());
+    EXPECT_EQ(axes, FreezeAxes::all());
+    EXPECT_EQ(Rigidbody::freezeAxes(Rigidbody::kFreezeRotationX | Rigidbody::kFreezePositionZ),
+              (FreezeAxes{glm::bvec3(false, false, true), glm::bvec3(true, false, false)}));
+}

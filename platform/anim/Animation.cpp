@@ -1,0 +1,286 @@
+#include "platform/anim/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/time/Clock.h"
+
+namespace {
+
+struct NoPaths : PathResolver {
+    GameObject* resolve(const std::string&) const override { return nullptr; }
+};
+
+// "Body/Head": a child, then its child; nothing when a step is missing.
+GameObject* childAt(const GameObject& root, const std::string& path) {
+    GameObject* o = const_cast<GameObject*>(&root);
+    size_t start = 0;
+    while (o && start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        o = o->child(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return o;
+}
+
+glm::quat fromEulerDegrees(const glm::vec3& degrees) { return glm::quat(glm::radians(degrees)); }
+
+nlohmann::json keyJson(const AnimationKey& k) {
+    nlohmann::json out = {{"time", k.time}};
+    if (k.position) out["position"] = FieldCodec<glm::vec3>::toJson(*k.position);
+    if (k.rotation) out["rotation"] = FieldCodec<glm::vec3>::toJson(glm::degrees(glm::eulerAngles(*k.rotation)));
+    return out;
+}
+
+float number(const nlohmann::json& v, const char* what) {
+    if (!v.is_number()) throw FieldError(std::string(what) + " expects a number, got " + jsonTypeName(v));
+    return v.get<float>();
+}
+
+template <class T, class F>
+std::optional<T> sampleKeys(const std::vector<AnimationKey>& keys, float t, std::optional<T> AnimationKey::*member, F mix) {
+    const AnimationKey* before = nullptr;
+    const AnimationKey* after = nullptr;
+    for (const AnimationKey& k : keys) {
+        if (!(k.*member)) continue;
+        if (k.time <= t) before = &k;
+        else if (!after) after = &k;
+    }
+    if (!before && !after) return std::nullopt;
+    if (!before) return *(after->*member);
+    if (!after || after->time <= before->time) return *(before->*member);
+    return mix(*(before->*member), *(after->*member), (t - before->time) / (after->time - before->time));
+}
+
+}  // namespace
+
+nlohmann::json FieldCodec<AnimationClip>::toJson(const AnimationClip& clip) {
+    nlohmann::json tracks = nlohmann::json::array();
+    for (const auto& track : clip.tracks) {
+        nlohmann::json keys = nlohmann::json::array();
+        for (const auto& k : track.keys) keys.push_back(keyJson(k));
+        tracks.push_back({{"path", track.path}, {"keys", keys}});
+    }
+    return {{"name", clip.name}, {"length", clip.length}, {"loop", clip.loop}, {"tracks", tracks}};
+}
+
+void FieldCodec<AnimationClip>::fromJson(AnimationClip& out, const nlohmann::json& v, const PathResolver&) {
+    if (!v.is_object() || !v.contains("name") || !v["name"].is_string())
+        throw FieldError("expects a clip {\"name\", \"length\", \"loop\", \"tracks\"}, got " + jsonTypeName(v));
+    AnimationClip clip;
+    clip.name = v["name"];
+    if (v.contains("length")) clip.length = number(v["length"], "\"length\"");
+    if (!(clip.length > 0)) throw FieldError("clip \"" + clip.name + "\": \"length\" must be positive");
+    if (v.contains("loop")) {
+        if (!v["loop"].is_boolean()) throw FieldError("clip \"" + clip.name + "\": \"loop\" expects a boolean");
+        clip.loop = v["loop"];
+    }
+    for (const auto& t : v.value("tracks", nlohmann::json::array())) {
+        if (!t.is_object() || !t.contains("path") || !t["path"].is_string() || !t.contains("keys") || !t["keys"].is_array())
+            throw FieldError("clip \"" + clip.name + "\": a track expects {\"path\", \"keys\": [...]}");
+        AnimationTrack track{t["path"], {}};
+        for (const auto& k : t["keys"]) {
+            if (!k.is_object() || !k.contains("time"))
+                throw FieldError("clip \"" + clip.name + "\": a key expects {\"time\", \"position\", \"rotation\"}");
+            AnimationKey key;
+            key.time = number(k["time"], "\"time\"");
+            glm::vec3 value;
+            const NoPaths none;
+            if (k.contains("position")) FieldCodec<glm::vec3>::fromJson(value, k["position"], none), key.position = value;
+            if (k.contains("rotation")) FieldCodec<glm::vec3>::fromJson(value, k["rotation"], none), key.rotation = fromEulerDegrees(value);
+            track.keys.push_back(key);
+        }
+        std::stable_sort(track.keys.begin(), track.keys.end(),
+                         [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+        clip.tracks.push_back(std::move(track));
+    }
+    out = std::move(clip);
+}
+
+const AnimationClip* Animation::clip(const std::string& name, const char* call) const {
+    for (const auto& c : clips)
+        if (c.name == name) return &c;
+    Log::warn("Animation " + gameObject().path() + ": " + call + " of \"" + name + "\", which is not a clip here");
+    return nullptr;
+}
+
+void Animation::start(ClipState& s) {
+    if (!s.playing) s.time = 0;
+    s.playing = true;
+}
+
+void Animation::Play(std::string name) {
+    if (!clip(name, "Play")) return;
+    for (auto& [other, s] : states_)
+        if (other != name) s = ClipState{};
+    ClipState& s = states_[name];
+    start(s);
+    s.weight = s.target = 1;
+    s.fadeRate = 0;
+}
+
+void Animation::CrossFade(std::string name, float seconds) {
+    if (!(seconds > 0)) return Play(name);
+    if (!clip(name, "CrossFade")) return;
+    for (auto& [other, s] : states_) {
+        if (other == name) continue;
+        if (!s.playing) s = ClipState{};  // an ended clip holding its last pose lets go
+        s.target = 0;
+        s.fadeRate = 1 / seconds;
+    }
+    ClipState& s = states_[name];
+    start(s);
+    s.target = 1;
+    s.fadeRate = 1 / seconds;
+}
+
+void Animation::PlayQueued(std::string name) {
+    if (!clip(name, "PlayQueued")) return;
+    if (!anyPlaying()) return Play(name);
+    queue_.push_back(name);
+}
+
+void Animation::Stop() {
+    states_.clear();
+    queue_.clear();
+}
+
+bool Animation::has(const std::string& name) const {
+    return std::any_of(clips.begin(), clips.end(), [&](const AnimationClip& c) { return c.name == name; });
+}
+
+bool Animation::IsPlaying(const std::string& name) const {
+    auto it = states_.find(name);
+    return it != states_.end() && it->second.playing;
+}
+
+float Animation::weight(const std::string& name) const {
+    auto it = states_.find(name);
+    return it == states_.end() || !it->second.playing ? 0.0f : it->second.weight;
+}
+
+float Animation::time(const std::string& name) const {
+    auto it = states_.find(name);
+    return it == states_.end() || !it->second.playing ? 0.0f : it->second.time;
+}
+
+bool Animation::anyPlaying() const {
+    return std::any_of(states_.begin(), states_.end(), [](const auto& e) { return e.second.playing; });
+}
+
+void Animation::lateUpdate() { sample(Time::deltaTime()); }
+
+void Animation::sample(float seconds) {
+    advance(seconds);
+    pose();
+}
+
+void Animation::advance(float seconds) {
+    for (auto& [name, s] : states_) {
+        if (!s.playing) continue;
+        const AnimationClip* c = clip(name, "sample");
+        if (!c) {
+            s = ClipState{};
+            continue;
+        }
+        s.time += seconds;
+        if (s.fadeRate > 0) {
+            const float step = s.fadeRate * seconds;
+            s.weight = s.weight < s.target ? std::min(s.target, s.weight + step) : std::max(s.target, s.weight - step);
+        }
+        // A clip that has played to its end (or faded out) holds its last pose for this frame.
+        if ((!c->loop && s.time >= c->length) || (s.target == 0 && s.weight <= 0)) s.playing = false;
+        s.time = c->loop ? s.time : std::min(s.time, c->length);
+    }
+    if (!queue_.empty() && !anyPlaying()) {
+        const std::string next = queue_.front();
+        queue_.erase(queue_.begin());
+        Play(next);
+    }
+}
+
+Animation::Target* Animation::target(const std::string& path) {
+    auto it = targets_.find(path);
+    if (it != targets_.end()) return it->second.object ? &it->second : nullptr;
+    GameObject* object = childAt(gameObject(), path);
+    Target t{object, object ? object->transform().localPosition : glm::vec3(0),
+             object ? object->transform().localRotation : glm::quat(1, 0, 0, 0)};
+    return &(targets_[path] = t);
+}
+
+void Animation::pose() {
+    struct Blend {
+        glm::vec3 position{0};
+        float positionWeight = 0;
+        glm::vec4 rotation{0};
+        float rotationWeight = 0;
+    };
+    // Few tracks per clip: a short list searched in place beats a map built every frame.
+    std::vector<std::pair<const std::string*, Blend>> blends;
+    auto blendOf = [&blends](const std::string& path) -> Blend& {
+        for (auto& [p, b] : blends)
+            if (*p == path) return b;
+        return blends.emplace_back(&path, Blend{}).second;
+    };
+    for (const auto& [name, s] : states_) {
+        if (s.weight <= 0 || (!s.playing && s.time <= 0)) continue;
+        const AnimationClip* c = clip(name, "sample");
+        if (!c) continue;
+        const float t = c->loop ? std::fmod(s.time, c->length) : std::min(s.time, c->length);
+        for (const auto& track : c->tracks) {
+            Blend& b = blendOf(track.path);
+            if (auto p = sampleKeys<glm::vec3>(track.keys, t, &AnimationKey::position,
+                                                [](glm::vec3 a, glm::vec3 z, float f) { return glm::mix(a, z, f); })) {
+                b.position += *p * s.weight;
+                b.positionWeight += s.weight;
+            }
+            if (auto q = sampleKeys<glm::quat>(track.keys, t, &AnimationKey::rotation,
+                                                [](glm::quat a, glm::quat z, float f) { return glm::slerp(a, z, f); })) {
+                glm::vec4 v(q->x, q->y, q->z, q->w);
+                if (b.rotationWeight > 0 && glm::dot(v, b.rotation) < 0) v = -v;  // the same turn, the short way
+                b.rotation += v * s.weight;
+                b.rotationWeight += s.weight;
+            }
+        }
+    }
+    for (auto& [path, b] : blends) {
+        Target* t = target(*path);
+        if (!t) continue;
+        Transform& tr = t->object->transform();
+        if (b.positionWeight > 0) {
+            const float rest = std::max(0.0f, 1 - b.positionWeight);
+            tr.localPosition = (b.position + t->restPosition * rest) / (b.positionWeight + rest);
+        }
+        if (b.rotationWeight > 0) {
+            const float rest = std::max(0.0f, 1 - b.rotationWeight);
+            glm::vec4 r(t->restRotation.x, t->restRotation.y, t->restRotation.z, t->restRotation.w);
+            if (glm::dot(r, b.rotation) < 0) r = -r;
+            const glm::vec4 v = b.rotation + r * rest;
+            const float length = glm::length(v);
+            if (length > 1e-6f) tr.localRotation = glm::quat(v.w / length, v.x / length, v.y / length, v.z / length);
+        }
+    }
+}
+
+void Animation::describe(ClassInfo<Animation>& c) {
+    c.field("clips", &Animation::clips);
+    c.readOnly(
+        "playing",
+        [](const Animation& a) {
+            nlohmann::json out = nlohmann::json::object();
+            for (const auto& [name, s] : a.states_)
+                if (s.playing) out[name] = {{"time", s.time}, {"weight", s.weight}};
+            return out;
+        },
+        "is read-only: Play, CrossFade and PlayQueued change it");
+    c.op("Play", &Animation::Play).op("CrossFade", &Animation::crossFadeByName).op("PlayQueued", &Animation::PlayQueued);
+    c.op("Stop", &Animation::Stop);
+    c.check([](const Animation& a) -> std::optional<std::string> {
+        for (const auto& clip : a.clips)
+            for (const auto& track : clip.tracks)
+                if (!childAt(a.gameObject(), track.path)) return "Animation clip \"" + clip.name + "\" moves \"" + track.path + "\", which is not a child here";
+        return std::nullopt;
+    });
+}

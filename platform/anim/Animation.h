@@ -1,0 +1,89 @@
+// The legacy clip player: named clips of keyframed local positions and rotations of child
+// objects (by path below the player's object), sampled once per frame in the late update and
+// blended by weight. Play stops all other clips and does not rewind one already playing;
+// CrossFade blends weights over time; PlayQueued starts a clip once all playing ones have ended.
+// A looping clip never ends. Where the weights add up to less than one, the rest of the pose
+// is the child's own pose from before any clip moved it.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Registry.h"
+
+struct AnimationKey {
+    float time = 0;
+    std::optional<glm::vec3> position;  // local
+    std::optional<glm::quat> rotation;  // local; written as Euler degrees in scene files
+};
+
+struct AnimationTrack {
+    std::string path;  // "Leg" or "Body/Head", below the player's object
+    std::vector<AnimationKey> keys;  // by time
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 1;
+    bool loop = true;
+    std::vector<AnimationTrack> tracks;
+};
+
+template <>
+struct FieldCodec<AnimationClip> {
+    static nlohmann::json toJson(const AnimationClip& clip);
+    static void fromJson(AnimationClip& out, const nlohmann::json& v, const PathResolver&);
+};
+
+class Animation : public Component {
+public:
+    static constexpr float kDefaultFade = 0.3f;
+    std::vector<AnimationClip> clips;
+
+    void Play(std::string name);
+    void CrossFade(std::string name, float seconds = kDefaultFade);
+    void PlayQueued(std::string name);
+    void Stop();
+    bool IsPlaying(const std::string& name) const;
+    bool has(const std::string& name) const;
+    float weight(const std::string& name) const;
+    float time(const std::string& name) const;
+
+    // Advances the playing clips by the frame's scaled time and poses the children.
+    void lateUpdate() override;
+    void sample(float seconds);
+
+    static void describe(ClassInfo<Animation>& c);
+
+private:
+    struct ClipState {
+        float time = 0;
+        float weight = 0;
+        float target = 0;
+        float fadeRate = 0;  // weight per second towards target; 0: at once
+        bool playing = false;
+    };
+    struct Target {
+        Ref<GameObject> object;
+        glm::vec3 restPosition;
+        glm::quat restRotation;
+    };
+
+    void crossFadeByName(std::string name) { CrossFade(std::move(name)); }
+    const AnimationClip* clip(const std::string& name, const char* call) const;
+    static void start(ClipState& state);
+    void advance(float seconds);
+    void pose();
+    Target* target(const std::string& path);
+    bool anyPlaying() const;
+
+    std::map<std::string, ClipState> states_;
+    std::vector<std::string> queue_;
+    std::map<std::string, Target> targets_;
+};
+

@@ -1,0 +1,197 @@
+// The bodies that are not boxes (capsules for character bodies, height fields for terrain) and
+// the single-hit queries: the nearest ray hit and the capsule sweep a character body moves by.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/app/Log.h"
+#include "platform/physics/PhysicsConvert.h"
+#include "platform/physics/PhysicsWorldBodies.h"
+
+namespace {
+
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+
+struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
+    NearestRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+        m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
+    }
+};
+
+// Skips the sweeping body itself and contacts whose surface faces along the motion: the capsule
+// touches them already and is leaving, which must not stop it.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, int ignore)
+        : ClosestConvexResultCallback(from, to), ignore(ignore), motion(to - from) {
+        m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~kTriggerGroup;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitCollisionObject->getUserIndex() == ignore) return 1;
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                    result.m_hitNormalLocal;
+        if (normal.dot(motion) >= 0) return 1;
+        return ClosestConvexResultCallback::addSingleResult(result, true);
+    }
+    int ignore;
+    btVector3 motion;
+};
+
+bool usable(float v) { return std::isfinite(v) && v > 0; }
+
+constexpr float kSweepMargin = 0.1f;  // beyond Bullet's collision margins
+
+bool isHeightField(const btCollisionObject* object) {
+    return object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+}
+
+// The broadphase's candidates in a box: solid bodies only, without `ignore`.
+template <class Keep>
+struct BoundsQuery : btBroadphaseAabbCallback {
+    explicit BoundsQuery(Keep keep) : keep(keep) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (proxy->m_collisionFilterGroup & kTriggerGroup) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (keep(object)) found.push_back(object);
+        return true;
+    }
+    Keep keep;
+    std::vector<const btCollisionObject*> found;
+};
+
+template <class Keep>
+std::vector<const btCollisionObject*> query(const btCollisionWorld& world, glm::vec3 low, glm::vec3 high, Keep keep) {
+    BoundsQuery<Keep> q(keep);
+    const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(toBullet(low), toBullet(high), q);
+    return std::move(q.found);
+}
+
+std::vector<const btCollisionObject*> bodiesNear(const btCollisionWorld& world, glm::vec3 low, glm::vec3 high,
+                                                 int ignore) {
+    return query(world, low, high, [ignore](const btCollisionObject* o) {
+        return o->getUserIndex() != ignore && !isHeightField(o);
+    });
+}
+
+struct HeightSample {
+    float height;
+    glm::vec3 normal;
+};
+
+// Bilinear in the cell holding (x, z), measured from the field's corner, with the normal of the
+// bilinear patch there; none outside the field.
+std::optional<HeightSample> sampleHeights(const std::vector<float>& heights, int columns, int rows, glm::vec2 spacing,
+                                          float x, float z) {
+    const float fx = x / spacing.x, fz = z / spacing.y;
+    if (!(fx >= 0 && fz >= 0 && fx <= float(columns - 1) && fz <= float(rows - 1))) return std::nullopt;
+    const int x0 = std::min(int(fx), columns - 2), z0 = std::min(int(fz), rows - 2);
+    const float tx = fx - float(x0), tz = fz - float(z0);
+    auto h = [&](int ix, int iz) { return heights[size_t(iz) * size_t(columns) + size_t(ix)]; };
+    const float h00 = h(x0, z0), h10 = h(x0 + 1, z0), h01 = h(x0, z0 + 1), h11 = h(x0 + 1, z0 + 1);
+    const float near = h00 + (h10 - h00) * tx, far = h01 + (h11 - h01) * tx;
+    const float slopeX = ((h10 - h00) * (1 - tz) + (h11 - h01) * tz) / spacing.x;
+    const float slopeZ = (far - near) / spacing.y;
+    return HeightSample{near + (far - near) * tz, glm::normalize(glm::vec3(-slopeX, 1, -slopeZ))};
+}
+
+
+}  // namespace
+
+BodyId PhysicsWorld::addCapsule(float radius, float height, glm::vec3 centre, uint64_t userData) {
+    if (!usable(radius) || !std::isfinite(height)) {
+        Log::warn("PhysicsWorld: capsule radius must be positive; using 0.5");
+        radius = 0.5f;
+    }
+    auto body = std::make_unique<Body>();
+    body->kind = Body::Kind::Capsule;
+    body->desc.position = centre;
+    body->desc.userData = userData;
+    // Bullet's height is the straight part between the two half spheres.
+    body->shape = std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2 * radius));
+    return insert(std::move(body));
+}
+
+BodyId PhysicsWorld::addHeightField(HeightFieldDesc desc) {
+    if (desc.columns < 2 || desc.rows < 2 || desc.heights.size() != size_t(desc.columns) * size_t(desc.rows) ||
+        !usable(desc.spacing.x) || !usable(desc.spacing.y)) {
+        Log::warn("PhysicsWorld: a height field needs at least 2 x 2 samples, all given, and positive spacing");
+        return 0;
+    }
+    auto body = std::make_unique<Body>();
+    body->kind = Body::Kind::HeightField;
+    body->heights = std::move(desc.heights);
+    body->columns = desc.columns;
+    body->rows = desc.rows;
+    body->spacing = desc.spacing;
+    const auto [lo, hi] = std::minmax_element(body->heights.begin(), body->heights.end());
+    const float low = *lo, high = std::max(*hi, *lo + 1e-3f);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(desc.columns, desc.rows, body->heights.data(), 1.0f,
+                                                             low, high, 1, PHY_FLOAT, false);
+    shape->setLocalScaling(btVector3(desc.spacing.x, 1, desc.spacing.y));
+    body->shape = std::move(shape);
+    // Bullet centres the field on its bounds: the middle of the rectangle, halfway up.
+    body->desc.position = desc.origin + glm::vec3((desc.columns - 1) * desc.spacing.x * 0.5f, (low + high) * 0.5f,
+                                                  (desc.rows - 1) * desc.spacing.y * 0.5f);
+    body->corner = desc.origin - body->desc.position;
+    body->desc.userData = desc.userData;
+    const BodyId id = insert(std::move(body));
+    bullet_->heightFields.push_back(id);
+    return id;
+}
+
+std::optional<PhysicsHit> PhysicsWorld::rayCast(glm::vec3 from, glm::vec3 to) const {
+    refreshMovedBounds();
+    if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
+    NearestRay ray(toBullet(from), toBullet(to));
+    bullet_->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    if (!ray.hasHit()) return std::nullopt;
+    return PhysicsHit{ray.m_collisionObject->getUserIndex(), toGlm(ray.m_hitPointWorld),
+                      toGlm(ray.m_hitNormalWorld.normalized()), float(ray.m_closestHitFraction)};
+}
+
+std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
+                                                     BodyId ignore) const {
+    refreshMovedBounds();
+    if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
+    const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kSweepMargin;
+    const std::vector<const btCollisionObject*> near =
+        bodiesNear(bullet_->world, glm::min(from, to) - reach, glm::max(from, to) + reach, ignore);
+    if (near.empty()) return std::nullopt;
+    btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
+    const btTransform start(btQuaternion::getIdentity(), toBullet(from));
+    const btTransform end(btQuaternion::getIdentity(), toBullet(to));
+    SweepCallback sweep(start.getOrigin(), end.getOrigin(), ignore);
+    for (const btCollisionObject* object : near)
+        btCollisionWorld::objectQuerySingle(&capsule, start, end, const_cast<btCollisionObject*>(object),
+                                            object->getCollisionShape(), object->getWorldTransform(), sweep, 0);
+    if (!sweep.hasHit()) return std::nullopt;
+    return PhysicsHit{sweep.m_hitCollisionObject->getUserIndex(), toGlm(sweep.m_hitPointWorld),
+                      toGlm(sweep.m_hitNormalWorld.normalized()), float(sweep.m_closestHitFraction)};
+}
+
+bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore) const {
+    refreshMovedBounds();
+    return !bodiesNear(bullet_->world, low, high, ignore).empty();
+}
+
+std::optional<PhysicsHit> PhysicsWorld::heightFieldBelow(glm::vec3 point) const {
+    refreshMovedBounds();
+    if (!std::isfinite(point.x) || !std::isfinite(point.z)) return std::nullopt;
+    std::optional<PhysicsHit> best;
+    for (const BodyId id : bullet_->heightFields) {
+        const Body* body = find(id, "heightFieldBelow");
+        if (!body || !body->enabled) continue;
+        const glm::vec3 corner = toGlm(body->rigid->getWorldTransform().getOrigin()) + body->corner;
+        const auto sample = sampleHeights(body->heights, body->columns, body->rows, body->spacing,
+                                          point.x - corner.x, point.z - corner.z);
+        if (!sample) continue;
+        const PhysicsHit hit{id, {point.x, corner.y + sample->height, point.z},
+                             sample->normal, 0};
+        if (!best || hit.point.y > best->point.y) best = hit;
+    }
+    return best;
+}

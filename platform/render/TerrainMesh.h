@@ -1,0 +1,52 @@
+// Terrain in the window: a grid over each active terrain, one vertex per corner of its weight
+// map's cells, with heights from the height map and a colour that blends the layers' colours
+// by the weights of the nearest cell. Meshes are made again when the terrain's data changes
+// (its version), so a repainted ground shows in the next frame. The mesh data is made without
+// OpenGL, so tests check it headless.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Ref.h"
+
+class Terrain;
+class World;
+
+struct TerrainMesh {
+    std::vector<float> vertices;    // position, normal, colour: 9 floats each, world space
+    std::vector<uint32_t> indices;  // triangles
+};
+
+TerrainMesh buildTerrainMesh(const Terrain& terrain);
+// The blended colour of one cell of the weight maps (layers without a colour count as grey).
+glm::vec3 terrainCellColor(const Terrain& terrain, int row, int column);
+
+// The OpenGL side: one vertex array per terrain, uploaded again when the data changes. Needs a
+// current context while it lives.
+class TerrainDrawer {
+public:
+    TerrainDrawer() = default;
+    ~TerrainDrawer();
+    TerrainDrawer(const TerrainDrawer&) = delete;
+    TerrainDrawer& operator=(const TerrainDrawer&) = delete;
+
+    // Draws every active terrain with the bound mesh program (instanced meshes' attributes);
+    // whether there was any.
+    bool draw(const World& world);
+
+private:
+    struct Uploaded {
+        Ref<Terrain> terrain;
+        uint64_t version = 0;
+        glm::vec3 origin{0};
+        unsigned array = 0, buffers[2] = {0, 0};
+        int count = 0;
+    };
+    void upload(Uploaded& mesh, const Terrain& terrain);
+    void release(Uploaded& mesh);
+
+    std::map<const Terrain*, Uploaded> meshes_;
+};

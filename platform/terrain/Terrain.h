@@ -1,0 +1,29 @@
+// The terrain of a scene: its data (heights and texture-weight maps, filled from the scene
+// file) and a height-field collider at the object's position, so that boxes, cars and
+// character bodies stand on it and rays meet it. The object's position is the terrain's
+// corner; the rectangle runs along +x and +z. Rotation and scale are not applied.
+#pragma once
+#include "platform/core/Registry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/terrain/TerrainData.h"
+
+class Terrain : public Collider {
+public:
+    TerrainData terrainData;
+
+    glm::vec3 boundsCenter() const override;
+    float SampleHeight(glm::vec3 worldPosition) const;  // world height of the ground below
+    BodyId body() const { return body_; }
+    // Makes the collider again from the heights (after they were changed).
+    void heightsChanged();
+
+    void onEnable() override;
+    void onDisable() override;
+
+    static void describe(ClassInfo<Terrain>& c);
+
+private:
+    BodyId body_ = 0;
+};
+
+void registerTerrainComponents();

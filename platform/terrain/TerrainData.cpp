@@ -1,0 +1,55 @@
+#include "platform/terrain/TerrainData.h"
+
+#include <algorithm>
+
+bool TerrainData::consistent() const {
+    return heightmapResolution >= 2 && heights.size() == size_t(heightmapResolution) * heightmapResolution &&
+           alphamapResolution >= 1 && alphamapLayerCount >= 1 &&
+           alphamaps.size() == size_t(alphamapResolution) * alphamapResolution * alphamapLayerCount &&
+           size.x > 0 && size.z > 0;
+}
+
+Alphamap TerrainData::GetAlphamaps(int x, int y, int width, int height) const {
+    const int x0 = std::clamp(x, 0, alphamapWidth()), y0 = std::clamp(y, 0, alphamapHeight());
+    const int x1 = std::clamp(x + width, x0, alphamapWidth()), y1 = std::clamp(y + height, y0, alphamapHeight());
+    if (!consistent()) return Alphamap(0, 0, alphamapLayerCount);
+    const int layers = alphamapLayerCount;
+    Alphamap map(y1 - y0, x1 - x0, layers);
+    for (int i = 0; i < map.rows(); ++i) {
+        const float* row = &alphamaps[(size_t(y0 + i) * alphamapWidth() + x0) * layers];
+        std::copy(row, row + size_t(map.columns()) * layers, &map(i, 0, 0));
+    }
+    return map;
+}
+
+void TerrainData::SetAlphamaps(int x, int y, const Alphamap& map) {
+    if (!consistent() || map.layers() != alphamapLayerCount) return;
+    const int layers = alphamapLayerCount;
+    // The part of each row that falls on the map is copied in one run.
+    const int first = std::max(0, -x), last = std::min(map.columns(), alphamapWidth() - x);
+    for (int i = 0; i < map.rows() && first < last; ++i) {
+        const int row = y + i;
+        if (row < 0 || row >= alphamapHeight()) continue;
+        const float* from = &map.weights()[(size_t(i) * map.columns() + first) * layers];
+        std::copy(from, from + size_t(last - first) * layers, &alphamaps[(size_t(row) * alphamapWidth() + x + first) * layers]);
+    }
+    touch();
+}
+
+glm::vec2 TerrainData::heightSpacing() const {
+    const float cells = float(std::max(1, heightmapResolution - 1));
+    return {size.x / cells, size.z / cells};
+}
+
+float TerrainData::heightAt(float x, float z) const {
+    if (!consistent()) return 0;
+    const glm::vec2 spacing = heightSpacing();
+    const int last = heightmapResolution - 1;
+    const float fx = std::clamp(x / spacing.x, 0.0f, float(last)), fz = std::clamp(z / spacing.y, 0.0f, float(last));
+    const int x0 = std::min(int(fx), last - 1), z0 = std::min(int(fz), last - 1);
+    const float tx = fx - x0, tz = fz - z0;
+    auto h = [&](int ix, int iz) { return heights[size_t(iz) * heightmapResolution + ix]; };
+    const float near = h(x0, z0) + (h(x0 + 1, z0) - h(x0, z0)) * tx;
+    const float far = h(x0, z0 + 1) + (h(x0 + 1, z0 + 1) - h(x0, z0 + 1)) * tx;
+    return near + (far - near) * tz;
+}

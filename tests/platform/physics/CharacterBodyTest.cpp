@@ -1,0 +1,146 @@
+// The character body on game objects: it stands on boxes and height fields, slides along walls,
+// climbs steps and walkable slopes but not steep ones, and reports whether it is grounded; the
+// nearest-hit ray meets it, boxes and terrain, and never the shape it starts inside.
+#include <gtest/gtest.h>
+
+#include "platform/core/World.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "tests/support/HeadlessWorld.h"
+
+namespace {
+
+class CharacterBody : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerPhysicsComponents();
+        Log::setEcho(false);
+    }
+    BoxCollider& box(const std::string& name, glm::vec3 position, glm::vec3 size) {
+        GameObject& o = world.createObject(name);
+        o.transform().localPosition = position;
+        auto* c = o.addComponent<BoxCollider>();
+        c->size = size;
+        return *c;
+    }
+    // A capsule 2 high, radius 0.5, whose object position is its centre.
+    CharacterController& body(glm::vec3 centre) {
+        GameObject& o = world.createObject("Walker");
+        o.transform().localPosition = centre;
+        return *o.addComponent<CharacterController>();
+    }
+    PhysicsSystem& physics() { return world.service<PhysicsSystem>(); }
+    World world{headlessWorldOptions()};
+};
+
+TEST_F(CharacterBody, StandsOnAFloorAndFallsWhereThereIsNone) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    CharacterController& c = body({0, 1.0f, 0});
+    c.Move({0, -0.5f, 0});
+    EXPECT_TRUE(c.isGrounded());
+    EXPECT_NEAR(c.transform().position().y, 1.0f, 0.05f) << "stopped on the floor";
+
+    c.transform().localPosition = {30, 5, 0};  // moved directly, off the floor
+    c.Move({0, -1, 0});
+    EXPECT_FALSE(c.isGrounded());
+    EXPECT_NEAR(c.transform().position().y, 4.0f, 1e-4f) << "fell the whole way";
+}
+
+TEST_F(CharacterBody, SlidesAlongAWallInsteadOfStopping) {
+    box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    box("Wall", {0, 1, 3}, {20, 2, 1});  // its near face at z = 2.5
+    CharacterController& c = body({0, 1.02f, 0});
+    c.Move({1, -0.1f, 4});  // into the wall at an angle
+    const glm::vec3 p = c.transform().position();
+    EXPECT_LE(p.z, 2.0f + 0.01f) << "the capsule's front stays before the wall";
+    EXPECT_GT(p.z, 1.9f);
+    EXPECT_NEAR(p.x, 1.0f, 0.1f) << "the part along the wall is kept";
+    EXPECT_TRUE(c.isGrounded());
+}
+
+TEST_F(CharacterBody, ClimbsAStepUpToItsOffsetOnly) {
+    struct Case {
+        float stepHeight;
+        bool climbs;
+    };
+    for (Case k : {Case{0.2f, true}, Case{0.5f, false}}) {
+        World fresh{headlessWorldOptions()};
+        GameObject& floor = fresh.createObject("Floor");
+        floor.transform().localPosition = {0, -0.5f, 0};
+        floor.addComponent<BoxCollider>()->size = {40, 1, 40};
+        GameObject& step = fresh.createObject("Step");
+        step.transform().localPosition = {0, k.stepHeight / 2, 5};
+        step.addComponent<BoxCollider>()->size = {10, k.stepHeight, 6};  // from z = 2 on
+        GameObject& walker = fresh.createObject("Walker");
+        walker.transform().localPosition = {0, 1.0f, 0};
+        auto* c = walker.addComponent<CharacterController>();
+        for (int i = 0; i < 40; ++i) c->Move({0, -0.05f, 0.1f});
+        const glm::vec3 p = walker.transform().position();
+        if (k.climbs) {
+            EXPECT_GT(p.z, 3.0f) << k.stepHeight;
+            EXPECT_NEAR(p.y, 1.0f + k.stepHeight, 0.05f) << k.stepHeight;
+        } else {
+            EXPECT_LT(p.z, 1.6f) << k.stepHeight;
+            EXPECT_NEAR(p.y, 1.0f, 0.05f) << k.stepHeight;
+        }
+    }
+}
+
+TEST_F(CharacterBody, WalksUpAGentleSlopeOfATerrainButNotASteepOne) {
+    // Ground rising along +z: gentle (about 27 degrees) then a cliff (about 79 degrees).
+    HeightFieldDesc field;
+    field.columns = 3;
+    field.rows = 4;
+    field.spacing = {10, 2};
+    field.origin = {-10, 0, 0};
+    const float rows[4] = {0, 1, 2, 12};
+    for (float h : rows) field.heights.insert(field.heights.end(), {h, h, h});
+    physics().bullet().addHeightField(field);
+    CharacterController& c = body({0, 1.0f, 0.5f});
+    for (int i = 0; i < 100; ++i) c.Move({0, -0.2f, 0.05f});
+    const glm::vec3 p = c.transform().position();
+    EXPECT_TRUE(c.isGrounded());
+    EXPECT_GT(p.y, 1.9f) << "climbed the gentle part";
+    EXPECT_LT(p.z, 4.6f) << "stopped at the cliff";
+    EXPECT_LT(p.y, 3.5f);
+}
+
+TEST_F(CharacterBody, TheNearestHitRayMeetsBodiesTerrainAndBoxesButNotTheShapeItStartsIn) {
+    box("Near", {0, 0, 5}, {1, 1, 1});
+    box("Far", {0, 0, 10}, {1, 1, 1});
+    auto hit = physics().raycast({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f) << "the nearest of two";
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 4.4f)) << "out of reach";
+
+    CharacterController& c = body({0, 0, -5});
+    hit = physics().raycast({0, 0, -10}, {0, 0, 1}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, c.body()) << "the character body counts as a collider";
+    EXPECT_NEAR(hit->point.z, -5.5f, 0.01f);
+    hit = physics().raycast(c.boundsCenter(), {0, 0, 1}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f) << "a ray from inside the capsule passes out of it";
+    EXPECT_FALSE(physics().raycast(c.boundsCenter(), {0, -1, 0}, 0.2f)) << "its own capsule is not ground";
+
+    HeightFieldDesc field;
+    field.columns = field.rows = 2;
+    field.heights = {3, 3, 3, 3};
+    field.origin = {-50, 0, -50};
+    field.spacing = {100, 100};
+    physics().bullet().addHeightField(field);
+    hit = physics().raycast({20, 10, 20}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 3.0f, 1e-3f);
+}
+
+TEST_F(CharacterBody, DisabledItLeavesThePhysicsWorld) {
+    CharacterController& c = body({0, 0, 0});
+    const size_t with = physics().bullet().bodyCount();
+    c.setEnabled(false);
+    EXPECT_EQ(physics().bullet().bodyCount(), with - 1);
+    EXPECT_FALSE(physics().raycast({0, 0, -5}, {0, 0, 1}, 10));
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// World options on the headless platform (physics, shooting, audio without a device), for
+// engine tests that need more than the core.
+#pragma once
+#include <memory>
+
+#include "platform/core/World.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+inline WorldOptions headlessWorldOptions(double frameTime = WorldOptions{}.frameTime) {
+    WorldOptions o;
+    o.platform = std::make_shared<HeadlessPlatform>();
+    o.frameTime = frameTime;
+    return o;
+}
