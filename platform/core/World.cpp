@@ -168,7 +168,7 @@ void World::compactLive() {
     for (auto& indices : byHook_) indices.clear();
     for (uint32_t i = 0; i < live_.size(); ++i) {
         const Component& c = *live_[i].component;
-        const uint8_t hooks = c.info_ ? c.info_->frameHooks : kAllFrameHooks;
+        const uint8_t hooks = c.info_ ? c.info_->frameHooks : uint8_t(kAllFrameHooks);
         for (int h = 0; h < 4; ++h)
             if (hooks & (1 << h)) byHook_[h].push_back(i);
     }

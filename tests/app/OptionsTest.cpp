@@ -9,7 +9,7 @@ TEST(Options, WindowSizeIsWidthByHeightWithinSaneBounds) {
     struct Case {
         const char* value;
         bool ok;
-        int width, height;
+        int width = 0, height = 0;
     };
     const Case cases[] = {
         {"1920x1080", true, 1920, 1080}, {"800x600", true, 800, 600}, {"320x160", true, 320, 160},
@@ -19,7 +19,9 @@ TEST(Options, WindowSizeIsWidthByHeightWithinSaneBounds) {
     for (const Case& c : cases) {
         const Options o = parseOptions({"--window", c.value});
         EXPECT_EQ(o.error.empty(), c.ok) << c.value << ": " << o.error;
-        if (c.ok) EXPECT_EQ(std::make_pair(o.windowWidth, o.windowHeight), std::make_pair(c.width, c.height)) << c.value;
+        if (c.ok) {
+            EXPECT_EQ(std::make_pair(o.windowWidth, o.windowHeight), std::make_pair(c.width, c.height)) << c.value;
+        }
     }
     EXPECT_FALSE(parseOptions({"--window"}).error.empty()) << "a size is needed";
 }
