@@ -18,6 +18,8 @@ const char* usage() {
            "  --log-level L      least level of the log on stderr and in kestravel.log: info (default), warning, error\n"
            "  --board URL        the leaderboard's private link (else $KESTRAVEL_BOARD_URL, else the local board's)\n"
            "  --seed N           seed of the random numbers, so that a run repeats (default 0)\n"
+           "  --scene-scale F    the 3D frame's size as a share of the window's, 0.25 to 1 (default 0.5); the GUI stays sharp\n"
+           "  --no-shadows       draw no shadows (else the renderer drops them by itself when frames run slow)\n"
            "  --version          print the version and the build's git description\n"
            "  --help             print this help\n";
 }
@@ -85,6 +87,20 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (auto v = value(i)) {
                 if (!parseWindowSize(*v, o.windowWidth, o.windowHeight)) o.error = "--window takes a size as WxH, e.g. 1280x720";
             }
+        } else if (a == "--scene-scale") {
+            if (auto v = value(i)) {
+                try {
+                    size_t used = 0;
+                    o.render.sceneScale = std::stof(*v, &used);
+                    if (used != v->size()) throw std::invalid_argument(*v);
+                } catch (const std::exception&) {
+                    o.render.sceneScale = -1;
+                }
+                if (!(o.render.sceneScale >= 0.25f && o.render.sceneScale <= 1.0f))
+                    o.error = "--scene-scale takes a share from 0.25 to 1";
+            }
+        } else if (a == "--no-shadows") {
+            o.render.shadows = false;
         } else if (a == "--data-dir") {
             if (auto v = value(i)) o.dataDir = *v;
         } else if (a == "--seed") {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/Log.h"
+#include "platform/render/RenderSettings.h"
 
 struct Options {
     bool headless = false;
@@ -22,6 +23,7 @@ struct Options {
     std::optional<std::string> scenesDir;
     std::optional<std::string> board;  // the leaderboard link: service address and private code
     std::optional<uint32_t> seed;  // of the engine's random numbers
+    RenderSettings render;
     std::string error;  // set when the command line is bad
 };
 

@@ -100,6 +100,7 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
     config.width = o.windowWidth;
     config.height = o.windowHeight;
     config.fullscreen = o.fullscreen;
+    config.render = o.render;
     SdlPlatform::Failure failure;
     std::shared_ptr<SdlPlatform> platform = SdlPlatform::open(config, !o.drive, error, failure);
     if (failure == SdlPlatform::Failure::Window) {

@@ -26,8 +26,10 @@ ROOT = Path(__file__).resolve().parent.parent
 class Game:
     """The game driven over its standard input, in a window."""
 
+    extra_args = []  # the game's own options for this run (e.g. --scene-scale 1)
+
     def __init__(self, binary, data, scenes=None):
-        args = [str(binary), "--drive", "--data-dir", data]
+        args = [str(binary), "--drive", "--data-dir", data] + Game.extra_args
         if scenes:
             args += ["--scenes", str(scenes)]
         self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -113,11 +115,13 @@ def main():
     parser.add_argument("--frames", type=int, default=60, help="frames per batch")
     parser.add_argument("--batches", type=int, default=7)
     parser.add_argument("--gears-seconds", type=int, default=16)
+    parser.add_argument("game_args", nargs="*", help="options passed to the game, after --")
     args = parser.parse_args()
+    Game.extra_args = args.game_args
     if not os.environ.get("DISPLAY"):
         sys.exit("windowed_bench: no display; run under xvfb-run")
     binary = Path(args.build) / "kestravel"
-    print(f"LP_NUM_THREADS={os.environ.get('LP_NUM_THREADS', '(unset)')}, 1280x720, median of {args.batches} batches of {args.frames} frames")
+    print(f"LP_NUM_THREADS={os.environ.get('LP_NUM_THREADS', '(unset)')}, 1280x720, median of {args.batches} batches of {args.frames} frames, game options: {' '.join(args.game_args) or '(none)'}")
     empty, empty_cpu = empty_view(binary, args.frames, args.batches)
     floor = statistics.median(empty)
     report("empty scene", empty, floor, empty_cpu)

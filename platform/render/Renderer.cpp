@@ -185,8 +185,8 @@ Renderer::Air Renderer::airOf(const World& world) {
             std::clamp(sky.ambient, 0.0f, 1.0f), sky.fogStart, sky.fogEnd, sky.snow};
 }
 
-std::unique_ptr<Renderer> Renderer::create(std::string& error) {
-    std::unique_ptr<Renderer> renderer(new Renderer());
+std::unique_ptr<Renderer> Renderer::create(const RenderSettings& settings, std::string& error) {
+    std::unique_ptr<Renderer> renderer(new Renderer(settings));
     if (!renderer->build(error)) return nullptr;
     return renderer;
 }
@@ -228,28 +228,33 @@ Renderer::~Renderer() {
     glDeleteProgram(snowProgram_);
     glDeleteVertexArrays(1, &skyArray_);
     glDeleteTextures(1, &noiseTexture_);
-    glDeleteFramebuffers(1, &frameBuffer_);
-    glDeleteRenderbuffers(1, &colorBuffer_);
-    glDeleteRenderbuffers(1, &depthBuffer_);
+    scene_.release();
+    frame_.release();
 }
 
-void Renderer::resizeFrame(int width, int height) {
-    if (frameBuffer_ && width == frameWidth_ && height == frameHeight_) return;
-    if (!frameBuffer_) {
-        glGenFramebuffers(1, &frameBuffer_);
-        glGenRenderbuffers(1, &colorBuffer_);
-        glGenRenderbuffers(1, &depthBuffer_);
+void Renderer::Target::resize(int w, int h) {
+    if (frameBuffer && w == width && h == height) return;
+    if (!frameBuffer) {
+        glGenFramebuffers(1, &frameBuffer);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
-    frameWidth_ = width;
-    frameHeight_ = height;
-    drawn_ = false;
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    width = w;
+    height = h;
+}
+
+void Renderer::Target::release() {
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    *this = Target{};
 }
 
 Renderer::Batch* Renderer::batchFor(const std::string& kind) {
@@ -340,9 +345,14 @@ void Renderer::drawSnow(const glm::mat4& viewProjection, const View& view, float
 void Renderer::drawScene(const World& world, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    resizeFrame(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glViewport(0, 0, width, height);
+    const float scale = std::clamp(settings_.sceneScale, 0.25f, 1.0f);
+    const bool scaled = scale < 1.0f;
+    if (width != frame_.width || height != frame_.height) drawn_ = false;
+    frame_.resize(width, height);
+    if (scaled) scene_.resize(std::max(int(std::lround(width * scale)), 1), std::max(int(std::lround(height * scale)), 1));
+    const Target& target = scaled ? scene_ : frame_;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.frameBuffer);
+    glViewport(0, 0, target.width, target.height);
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);  // magenta: the sky covers it, so any hole shows
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -391,23 +401,30 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.frameBuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.frameBuffer);
+        glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_.frameBuffer);
+        glViewport(0, 0, width, height);
+    }
     drawn_ = true;
 }
 
 void Renderer::present(int width, int height) const {
-    if (!frameBuffer_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    if (!frame_.frameBuffer) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.frameBuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frameWidth_, frameHeight_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::optional<Pixels> Renderer::readFrame() const {
     if (!drawn_) return std::nullopt;
-    Pixels pixels{frameWidth_, frameHeight_, std::vector<uint8_t>(size_t(frameWidth_) * size_t(frameHeight_) * 4)};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+    Pixels pixels{frame_.width, frame_.height, std::vector<uint8_t>(size_t(frame_.width) * size_t(frame_.height) * 4)};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.frameBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frameWidth_, frameHeight_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+    glReadPixels(0, 0, frame_.width, frame_.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     flipRows(pixels);
     // The frame's alpha is whatever blending left; a screenshot is opaque.

@@ -1,8 +1,9 @@
 // The OpenGL renderer of the window: draws the scene's meshes (SceneView) instanced, one draw
 // per mesh kind, after skipping what lies outside the view, lit by the scene's Sky, on a wide
 // ground sheet when the scene has no ground of its own, under a sky gradient with its sun and,
-// where the Sky says so, falling snow, into an off-screen frame, which the GUI is
-// drawn over and which is then shown in the window. The off-screen frame outlives the swap, so a
+// where the Sky says so, falling snow, into an off-screen scene frame (a share of the window's
+// size), scaled up into an off-screen frame of the window's size, which the GUI is drawn over and
+// which is then shown in the window. The off-screen frame outlives the swap, so a
 // screenshot reads the last frame drawn. Needs a current OpenGL 3.3 core (or ES 3.0) context.
 #pragma once
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "platform/render/MeshBuffers.h"
 #include "platform/render/Png.h"
+#include "platform/render/RenderSettings.h"
 
 #include "platform/render/SceneView.h"
 
@@ -23,12 +25,12 @@ class World;
 class Renderer {
 public:
     // Nothing, with the reason in `error`, when the shaders do not build on this context.
-    static std::unique_ptr<Renderer> create(std::string& error);
+    static std::unique_ptr<Renderer> create(const RenderSettings& settings, std::string& error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Makes the off-screen frame current at this size and draws the scene into it.
+    // Draws the scene and leaves the window-sized off-screen frame current, holding it.
     void drawScene(const World& world, int width, int height);
     // Copies the off-screen frame into the window's back buffer, ready for the swap.
     void present(int width, int height) const;
@@ -51,9 +53,16 @@ private:
     };
     static Air airOf(const World& world);
 
-    Renderer() = default;
+    // An off-screen colour and depth buffer.
+    struct Target {
+        unsigned frameBuffer = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        void resize(int width, int height);
+        void release();
+    };
+
+    explicit Renderer(const RenderSettings& settings) : settings_(settings) {}
     bool build(std::string& error);
-    void resizeFrame(int width, int height);
     void collect(const World& world, const glm::mat4& viewProjection);
     Batch* batchFor(const std::string& kind);
     void drawBatch(Batch& batch);
@@ -62,8 +71,8 @@ private:
     void drawSnow(const glm::mat4& viewProjection, const View& view, float time);
 
     unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
-    unsigned frameBuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
-    int frameWidth_ = 0, frameHeight_ = 0;
+    RenderSettings settings_;
+    Target scene_, frame_;  // the 3D frame at its own scale; the window-sized frame the GUI joins
     bool drawn_ = false;
     std::map<std::string, Batch> batches_;
     std::set<std::string> unknownKinds_;

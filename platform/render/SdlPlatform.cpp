@@ -24,7 +24,7 @@ std::shared_ptr<SdlPlatform> SdlPlatform::open(const WindowConfig& config, bool 
         failure = Failure::Window;
         return nullptr;
     }
-    platform->renderer_ = Renderer::create(error);
+    platform->renderer_ = Renderer::create(config.render, error);
     if (!platform->renderer_) {
         failure = Failure::Renderer;
         return nullptr;

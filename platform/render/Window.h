@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/render/Gamepads.h"
+#include "platform/render/RenderSettings.h"
 
 class Focus;
 class World;
@@ -20,6 +21,7 @@ struct WindowConfig {
     int height = 720;
     bool fullscreen = false;  // at the desktop's size, without a frame
     bool vsync = true;
+    RenderSettings render;
 };
 
 class Window {
