@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -32,6 +33,23 @@ float fogAt(float d) {
 }
 )";
 
+// Where a world point falls in the sun's shadow map, and how much sun a pixel there gets.
+const char* kShadowVertexFunction = R"(
+uniform mat4 uLight;
+out vec3 vShadow;
+void placeInShadowMap(vec4 world) { vShadow = (uLight * world).xyz * 0.5 + 0.5; }
+)";
+
+const char* kShadowFragmentFunction = R"(
+uniform highp sampler2DShadow uShadow;
+uniform float uShadows;
+in vec3 vShadow;
+float sunlight() {
+    if (uShadows < 0.5 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    return texture(uShadow, vec3(vShadow.xy, vShadow.z - 0.002));
+}
+)";
+
 const char* kMeshVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -51,6 +69,7 @@ void main() {
     vNormal = side * (cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z);
     vColor = mix(aColor, iCoat * aColor, aCoat);
     vFog = fogAt(distance(world.xyz, uEye));
+    placeInShadowMap(world);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -69,13 +88,13 @@ void main() {
     float diffuse = max(dot(n, uToSun), 0.0);
     // Soft ambient: more from the sky above than from the ground below.
     vec3 ambient = uAmbient * mix(vec3(0.55, 0.52, 0.48), vec3(1.0), 0.5 + 0.5 * n.y);
-    vec3 lit = vColor * (ambient + (1.0 - uAmbient) * diffuse * uSunColor);
+    vec3 lit = vColor * (ambient + (1.0 - uAmbient) * diffuse * sunlight() * uSunColor);
     fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
 }
 )";
 
 // The ground is flat and faces up, so its light is the same at every pixel and is worked out per
-// vertex; each pixel only adds the texture, in broad patches and, near the eye, a fine grain.
+// vertex; each pixel only adds the shadow and the texture, in broad patches and, near the eye, a fine grain.
 const char* kGroundVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 iModel;
@@ -84,13 +103,16 @@ uniform mat4 uViewProjection;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uAmbient;
-out vec3 vLit;
+out vec3 vAmbient;
+out vec3 vSun;
 out vec2 vGround;
 out float vFog;
 out float vNear;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vLit = iCoat * (uAmbient + (1.0 - uAmbient) * max(uToSun.y, 0.0) * uSunColor);
+    vAmbient = iCoat * uAmbient;
+    vSun = iCoat * (1.0 - uAmbient) * max(uToSun.y, 0.0) * uSunColor;
+    placeInShadowMap(world);
     float d = distance(world.xyz, uEye);
     vFog = fogAt(d);
     vNear = clamp(1.0 - d / 45.0, 0.0, 1.0);
@@ -100,7 +122,8 @@ void main() {
 )";
 
 const char* kGroundFragmentShader = R"(
-in vec3 vLit;
+in vec3 vAmbient;
+in vec3 vSun;
 in vec2 vGround;
 in float vFog;
 in float vNear;
@@ -110,7 +133,7 @@ out vec4 fragColor;
 void main() {
     float broad = texture(uNoise, vGround * (1.0 / 29.0)).r;
     float fine = texture(uNoise, vGround * (1.0 / 1.9)).r;
-    vec3 lit = vLit * (0.86 + 0.26 * broad + vNear * 0.36 * (fine - 0.5));
+    vec3 lit = (vAmbient + vSun * sunlight()) * (0.86 + 0.26 * broad + vNear * 0.36 * (fine - 0.5));
     fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
 }
 )";
@@ -171,6 +194,8 @@ void main() { fragColor = vec4(0.97, 0.98, 1.0, 1.0); }
 )";
 
 constexpr int kSnowFlakes = 1800;
+constexpr int kShadowUnit = 1;
+constexpr float kShadowRadius = 36.0f;  // metres round a point ahead of the eye
 constexpr float kWideGroundSize = 2000.0f;
 constexpr int kNoiseSize = 256;
 
@@ -192,10 +217,12 @@ std::unique_ptr<Renderer> Renderer::create(const RenderSettings& settings, std::
 }
 
 bool Renderer::build(std::string& error) {
-    meshProgram_ = buildProgram((std::string(kFogFunction) + kMeshVertexShader).c_str(), kMeshFragmentShader, error);
+    const std::string vertexHead = std::string(kFogFunction) + kShadowVertexFunction;
+    meshProgram_ = buildProgram((vertexHead + kMeshVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kMeshFragmentShader).c_str(), error);
     if (!meshProgram_) return false;
-    groundProgram_ = buildProgram((std::string(kFogFunction) + kGroundVertexShader).c_str(), kGroundFragmentShader, error);
+    groundProgram_ = buildProgram((vertexHead + kGroundVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kGroundFragmentShader).c_str(), error);
     if (!groundProgram_) return false;
+    if (!shadowMap_.build(error)) return false;
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
     snowProgram_ = buildProgram(kSnowVertexShader, kSnowFragmentShader, error);
@@ -315,10 +342,14 @@ void Renderer::drawSky(const View& view, float aspect) {
     glDepthFunc(GL_LESS);
 }
 
-void Renderer::useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air) {
+void Renderer::useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air,
+                             const glm::mat4& light) {
     glUseProgram(program);
     const auto uniform = [&](const char* name) { return glGetUniformLocation(program, name); };
     glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
+    glUniform1i(uniform("uShadow"), kShadowUnit);
+    glUniform1f(uniform("uShadows"), shadows_ ? 1.0f : 0.0f);
     glUniform3fv(uniform("uEye"), 1, glm::value_ptr(view.eye));
     glUniform3fv(uniform("uHorizon"), 1, glm::value_ptr(air.horizon));
     glUniform3fv(uniform("uToSun"), 1, glm::value_ptr(air.toSun));
@@ -342,7 +373,33 @@ void Renderer::drawSnow(const glm::mat4& viewProjection, const View& view, float
     if (epoxy_is_desktop_gl()) glDisable(GL_PROGRAM_POINT_SIZE);
 }
 
+void Renderer::watchBudget() {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastDraw_ && shadows_ && budget_.overAfter(std::chrono::duration<double>(now - *lastDraw_).count())) {
+        shadows_ = false;
+        Log::info("shadows off: the median of the last " + std::to_string(budget_.window()) + " frames took " +
+                  std::to_string(int(std::lround(budget_.median() * 1000.0))) + " ms, over the budget of " +
+                  std::to_string(int(std::lround(budget_.budget() * 1000.0))) + " ms");
+    }
+    lastDraw_ = now;
+}
+
+void Renderer::drawShadows(const glm::mat4& light) {
+    shadowMap_.begin(light);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glDisable(GL_CULL_FACE);  // thin parts (fronds, ears) cast from either side
+    for (auto& [kind, batch] : batches_)
+        if (kind != kGroundMesh) {
+            batch.buffers->draw(batch.upright);
+            batch.buffers->draw(batch.mirrored);
+        }
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 void Renderer::drawScene(const World& world, int width, int height) {
+    watchBudget();
     width = std::max(width, 1);
     height = std::max(height, 1);
     const float scale = std::clamp(settings_.sceneScale, 0.25f, 1.0f);
@@ -351,6 +408,22 @@ void Renderer::drawScene(const World& world, int width, int height) {
     frame_.resize(width, height);
     if (scaled) scene_.resize(std::max(int(std::lround(width * scale)), 1), std::max(int(std::lround(height * scale)), 1));
     const Target& target = scaled ? scene_ : frame_;
+
+    const View wanted = sceneView(world);
+    shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
+    const View view = *shownView_;
+    const glm::mat4 viewProjection = projectionMatrix(view, float(width) / float(height)) * viewMatrix(view);
+    const Air air = airOf(world);
+    collect(world, viewProjection);
+    const glm::vec3 forward = glm::normalize(view.forward * glm::vec3(1, 0, 1) + glm::vec3(0, 1e-4f, 0));
+    const glm::mat4 light = ShadowMap::lightMatrix(view.eye + forward * (0.6f * kShadowRadius), air.toSun, kShadowRadius);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    if (shadows_) drawShadows(light);
+    shadowMap_.bindTexture(kShadowUnit);
+
     glBindFramebuffer(GL_FRAMEBUFFER, target.frameBuffer);
     glViewport(0, 0, target.width, target.height);
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);  // magenta: the sky covers it, so any hole shows
@@ -363,16 +436,9 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const View wanted = sceneView(world);
-    shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
-    const View view = *shownView_;
-    const glm::mat4 viewProjection = projectionMatrix(view, float(width) / float(height)) * viewMatrix(view);
-    const Air air = airOf(world);
-    collect(world, viewProjection);
-
     // Solids first, then the ground they stand on, so that the ground costs only a depth test
     // where something already covers it.
-    useLitProgram(meshProgram_, viewProjection, view, air);
+    useLitProgram(meshProgram_, viewProjection, view, air, light);
     for (auto& [kind, batch] : batches_)
         if (kind != kGroundMesh) drawBatch(batch);
     const bool terrainDrawn = terrains_->draw(world);
@@ -380,7 +446,8 @@ void Renderer::drawScene(const World& world, int width, int height) {
         // A scene without a ground of its own stands on a wide one; beyond a landscape's edge the
         // sky's horizon colour below the horizon matches the fog, so no second sheet is needed there.
         if (ground->upright.empty() && ground->mirrored.empty() && !terrainDrawn) ground->upright = wideGround_;
-        useLitProgram(groundProgram_, viewProjection, view, air);
+        shadowMap_.bindTexture(kShadowUnit);  // the terrain may have used the unit
+        useLitProgram(groundProgram_, viewProjection, view, air, light);
         glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, noiseTexture_);
@@ -396,6 +463,9 @@ void Renderer::drawScene(const World& world, int width, int height) {
     drawSky(view, float(width) / float(height));
     if (air.snow) drawSnow(viewProjection, view, world.clock().time);
 
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDisable(GL_CULL_FACE);

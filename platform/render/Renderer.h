@@ -6,6 +6,7 @@
 // which is then shown in the window. The off-screen frame outlives the swap, so a
 // screenshot reads the last frame drawn. Needs a current OpenGL 3.3 core (or ES 3.0) context.
 #pragma once
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/FrameBudget.h"
 #include "platform/render/MeshBuffers.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ShadowMap.h"
 
 #include "platform/render/SceneView.h"
 
@@ -61,17 +64,25 @@ private:
         void release();
     };
 
-    explicit Renderer(const RenderSettings& settings) : settings_(settings) {}
+    explicit Renderer(const RenderSettings& settings) : settings_(settings), shadows_(settings.shadows) {}
     bool build(std::string& error);
     void collect(const World& world, const glm::mat4& viewProjection);
     Batch* batchFor(const std::string& kind);
     void drawBatch(Batch& batch);
-    void useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air);
+    void useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air,
+                       const glm::mat4& light);
+    void drawShadows(const glm::mat4& light);
+    // Turns the shadows off, with a line in the log, once frames run over budget.
+    void watchBudget();
     void drawSky(const View& view, float aspect);
     void drawSnow(const glm::mat4& viewProjection, const View& view, float time);
 
     unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
     RenderSettings settings_;
+    bool shadows_;
+    ShadowMap shadowMap_;
+    FrameBudget budget_{1.0 / 60.0, 120};
+    std::optional<std::chrono::steady_clock::time_point> lastDraw_;
     Target scene_, frame_;  // the 3D frame at its own scale; the window-sized frame the GUI joins
     bool drawn_ = false;
     std::map<std::string, Batch> batches_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "content/Models.h"
 #include "platform/render/MeshLibrary.h"
@@ -57,7 +59,7 @@ TEST(ScenePixels, EveryModelShowsItsCoatInsideItsBoxUnderASkyWithNoHoles) {
     const std::string shot = dir + "/animals.png";
     DriveRun run = drive({R"({"cmd": "load", "scene": "animals"})", R"({"cmd": "step", "frames": 2})",
                           R"({"id": 3, "cmd": "screenshot", "file": ")" + shot + R"("})", R"({"cmd": "quit"})"},
-                         {"--scenes", kRenderScenes, "--data-dir", dir}, kWindowedEnvironment);
+                         {"--scenes", kRenderScenes, "--data-dir", dir, "--scene-scale", "1"}, kWindowedEnvironment);
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     ASSERT_EQ(run.answers.size(), 4u) << run.stderrText;
     ASSERT_TRUE(run.answers[2]["ok"]) << run.answers[2].dump();
@@ -106,3 +108,43 @@ TEST(ScenePixels, EveryModelShowsItsCoatInsideItsBoxUnderASkyWithNoHoles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shade scene drawn in a window with these options.
+std::optional<Pixels> shadeShot(const std::vector<std::string>& options) {
+    const std::string dir = makeTempDir();
+    const std::string shot = dir + "/shade.png";
+    std::vector<std::string> arguments{"--scenes", kRenderScenes, "--data-dir", dir};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    DriveRun run = drive({R"({"cmd": "load", "scene": "shade"})", R"({"cmd": "step", "frames": 2})",
+                          R"({"cmd": "screenshot", "file": ")" + shot + R"("})", R"({"cmd": "quit"})"},
+                         arguments, kWindowedEnvironment);
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    return readPng(shot);
+}
+
+}  // namespace
+
+// A slab under a sun straight above darkens the ground below it, and shadows only ever darken.
+TEST(ScenePixels, TheSunsShadowDarkensTheGroundUnderASlabUnlessTurnedOff) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to draw in a window";
+    const auto lit = shadeShot({"--no-shadows"});
+    const auto shaded = shadeShot({});
+    ASSERT_TRUE(lit && shaded);
+    ASSERT_EQ(lit->width, shaded->width);
+    ASSERT_EQ(lit->height, shaded->height);
+    int darker = 0, brighter = 0;
+    for (int y = 0; y < lit->height; ++y)
+        for (int x = 0; x < lit->width; ++x) {
+            const float change = glm::dot(pixel(*shaded, x, y) - pixel(*lit, x, y), glm::vec3(1.0f / 3.0f));
+            darker += change < -20.0f;
+            brighter += change > 20.0f;
+        }
+    EXPECT_GT(darker, lit->width * lit->height / 100) << "no shadow on the ground";
+    EXPECT_EQ(brighter, 0);
+    // Below the slab's middle, where its shadow falls, the ground is darker than in the open.
+    const glm::vec3 under = pixel(*shaded, shaded->width / 2, shaded->height * 3 / 5);
+    const glm::vec3 open = pixel(*lit, lit->width / 2, lit->height * 3 / 5);
+    EXPECT_LT(under.g, open.g * 0.8f);
+}
