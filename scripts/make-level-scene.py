@@ -501,7 +501,10 @@ def scene():
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
             {"class": "Car", "fields": {"driver": "/Car/Driver"}},
             {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
-            {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}}],
+            {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}},
+            # The engine idles when the car stands and rises with its speed.
+            {"class": "AudioSource", "fields": {"clip": "engine", "loop": True, "playOnAwake": True, "volume": 0.35}},
+            {"class": "PitchBySpeed", "fields": {"idlePitch": 0.6, "topPitch": 1.9, "topSpeed": 30}}],
          "children": [
              {"name": "ModeTrigger", "position": [0, 1.24, 0], "components": [
                  {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
@@ -515,15 +518,24 @@ def scene():
                              {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
                              {"class": "Scope"}, {"class": "Walker"},
                              {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 1.6, 0.5],
-                                                                 "center": [0, -0.8, 0]}}]}]},
+                                                                 "center": [0, -0.8, 0]}}],
+              "children": [{"name": "Feet", "components": [
+                  {"class": "AudioSource", "fields": {"clip": "footstep", "volume": 0.5}},
+                  {"class": "StepSounds", "fields": {"stride": 0.9}}]}]}]},
         {"name": "Landscapes", "children": [
-            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_SCENERY),
-            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_SCENERY), active=False)]},
+            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_SCENERY, ambient("Birds", "birds")),
+            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_SCENERY, ambient("Wind", "wind")), active=False)]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
     ]
     return {"objects": objects}
+
+
+def ambient(name, clip):
+    """A landscape's own sound, looping while the landscape is shown."""
+    return {"name": name, "components": [
+        {"class": "AudioSource", "fields": {"clip": clip, "loop": True, "playOnAwake": True, "volume": 0.5}}]}
 
 
 def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2)):
@@ -553,10 +565,10 @@ def landscape_scenery(kinds):
     return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
 
 
-def landscape(terrain_object, sky, kinds):
-    """A terrain with the sky it is seen under and its scenery."""
+def landscape(terrain_object, sky, kinds, sound):
+    """A terrain with the sky it is seen under, its scenery and its own sound."""
     terrain_object["components"].append({"class": "Sky", "fields": sky})
-    terrain_object["children"] = landscape_scenery(kinds)
+    terrain_object["children"] = landscape_scenery(kinds) + [sound]
     return terrain_object
 
 

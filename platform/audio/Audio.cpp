@@ -1,5 +1,6 @@
 #include "platform/audio/Audio.h"
 
+#include "platform/audio/MotionSounds.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
@@ -36,8 +37,22 @@ void AudioSource::stop() {
     gameObject().world().service<AudioSystem>().device().stop(*this);
 }
 
+void AudioSource::setPitch(float value) {
+    pitch = value;
+    if (playing_) gameObject().world().service<AudioSystem>().device().setPitch(*this);
+}
+
 void AudioSource::start() {
     if (playOnAwake && !playing_) play();
+}
+
+void AudioSource::onEnable() {
+    if (wasDisabled_ && playOnAwake && !playing_) play();
+}
+
+void AudioSource::onDisable() {
+    wasDisabled_ = true;
+    if (playing_) stop();
 }
 
 // A paused source still holds its place on a streaming device; let the device forget it.
@@ -46,10 +61,14 @@ void AudioSource::onDestroy() { gameObject().world().service<AudioSystem>().devi
 void AudioSource::describe(ClassInfo<AudioSource>& c) {
     c.field("clip", &AudioSource::clip).field("loop", &AudioSource::loop).field("playOnAwake", &AudioSource::playOnAwake);
     c.field("volume", &AudioSource::volume);
+    c.property("pitch", [](const AudioSource& s) { return s.pitch; }, [](AudioSource& s, float v) { s.setPitch(v); });
     c.readOnly("isPlaying", &AudioSource::isPlaying, "is read-only: use the play and pause operations");
     c.op("Play", &AudioSource::play).op("Pause", &AudioSource::pause).op("Stop", &AudioSource::stop);
 }
 
 void registerAudioComponents() {
-    if (!Registry::instance().find("AudioSource")) Registry::instance().add<AudioSource>("AudioSource");
+    Registry& registry = Registry::instance();
+    if (!registry.find("AudioSource")) registry.add<AudioSource>("AudioSource");
+    if (!registry.find("PitchBySpeed")) registry.add<PitchBySpeed>("PitchBySpeed");
+    if (!registry.find("StepSounds")) registry.add<StepSounds>("StepSounds");
 }

@@ -19,6 +19,8 @@ public:
     virtual void play(const AudioSource&) {}
     virtual void pause(const AudioSource&) {}
     virtual void stop(const AudioSource&) {}
+    // The source's pitch changed while it plays.
+    virtual void setPitch(const AudioSource&) {}
     virtual void setMasterVolume(float) {}
     // Holds all output where it is (the window lost focus, the app went to the background).
     virtual void setSuspended(bool) {}
@@ -55,21 +57,28 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1.0f;
+    float pitch = 1.0f;  // playback speed: 2 sounds an octave higher and twice as fast
 
     void play();
     void pause();
     void stop();
+    void setPitch(float value);
     bool isPlaying() const { return playing_; }
     // Seconds played, for a device that streams the clip.
     double position = 0;
 
     void start() override;
+    // A source whose object goes inactive stops; one that plays on awake starts again when the
+    // object comes back.
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
     static void describe(ClassInfo<AudioSource>& c);
 
 private:
     bool playing_ = false;
+    bool wasDisabled_ = false;
 };
 
 void registerAudioComponents();

@@ -7,7 +7,7 @@
 
 void Mixer::addClip(const std::string& name, Pcm pcm) { clips_[name] = std::make_shared<const Pcm>(std::move(pcm)); }
 
-bool Mixer::play(const void* source, const std::string& clip, bool loop, float volume, double fromSeconds) {
+bool Mixer::play(const void* source, const std::string& clip, bool loop, float volume, double fromSeconds, float pitch) {
     auto found = clips_.find(clip);
     if (found == clips_.end() || found->second->samples.empty() || found->second->sampleRate <= 0) {
         Log::warn("audio: no clip \"" + clip + "\" to play");
@@ -17,9 +17,9 @@ bool Mixer::play(const void* source, const std::string& clip, bool loop, float v
     if (voice.clip != found->second) {
         voice.clipName = clip;
         voice.clip = found->second;
-        voice.step = double(voice.clip->sampleRate) / sampleRate_;
         voice.position = std::max(0.0, fromSeconds) * voice.clip->sampleRate;
     }
+    tune(voice, pitch);
     voice.loop = loop;
     voice.volume = volume;
     voice.paused = false;
@@ -29,6 +29,15 @@ bool Mixer::play(const void* source, const std::string& clip, bool loop, float v
 void Mixer::pause(const void* source) {
     auto it = voices_.find(source);
     if (it != voices_.end()) it->second.paused = true;
+}
+
+void Mixer::setPitch(const void* source, float pitch) {
+    auto it = voices_.find(source);
+    if (it != voices_.end()) tune(it->second, pitch);
+}
+
+void Mixer::tune(Voice& voice, float pitch) const {
+    voice.step = double(voice.clip->sampleRate) / sampleRate_ * std::clamp(double(pitch), 0.05, 8.0);
 }
 
 void Mixer::stop(const void* source) { voices_.erase(source); }

@@ -21,7 +21,10 @@ public:
 
     // Starts the clip at `fromSeconds`, or resumes a paused source where it stopped; a source
     // already playing that clip goes on undisturbed. False, with a warning, for an unknown clip.
-    bool play(const void* source, const std::string& clip, bool loop, float volume, double fromSeconds = 0);
+    bool play(const void* source, const std::string& clip, bool loop, float volume, double fromSeconds = 0,
+              float pitch = 1);
+    // Playback speed of a playing or paused source's clip; nothing for an unknown source.
+    void setPitch(const void* source, float pitch);
     void pause(const void* source);
     void stop(const void* source);
     void setMasterVolume(float volume) { masterVolume_ = volume; }
@@ -42,6 +45,7 @@ private:
         float volume = 1;
         bool paused = false;
     };
+    void tune(Voice& voice, float pitch) const;
     // Adds the voice to `out`; false once a clip without loop has run out.
     bool mixVoice(Voice& voice, float* out, int frames) const;
 

@@ -70,7 +70,12 @@ bool SdlAudioDevice::hasClip(const std::string& name) const {
 
 void SdlAudioDevice::play(const AudioSource& source) {
     Lock lock(id_);
-    mixer_.play(&source, source.clip, source.loop, source.volume, source.position);
+    mixer_.play(&source, source.clip, source.loop, source.volume, source.position, source.pitch);
+}
+
+void SdlAudioDevice::setPitch(const AudioSource& source) {
+    Lock lock(id_);
+    mixer_.setPitch(&source, source.pitch);
 }
 
 void SdlAudioDevice::pause(const AudioSource& source) {
@@ -96,6 +101,10 @@ bool useSdlAudio(World& world) {
     device->addClip(Synth::kMenuThemeClip, Synth::menuTheme(device->sampleRate()));
     device->addClip(SoundEffects::kRifleShotClip, SoundEffects::rifleShot(device->sampleRate()));
     device->addClip(SoundEffects::kHitClip, SoundEffects::hit(device->sampleRate()));
+    device->addClip(SoundEffects::kEngineClip, SoundEffects::engine(device->sampleRate()));
+    device->addClip(SoundEffects::kWindClip, SoundEffects::wind(device->sampleRate()));
+    device->addClip(SoundEffects::kBirdsClip, SoundEffects::birds(device->sampleRate()));
+    device->addClip(SoundEffects::kFootstepClip, SoundEffects::footstep(device->sampleRate()));
     AudioSystem& audio = world.service<AudioSystem>();
     device->setMasterVolume(audio.masterVolume());
     audio.setDevice(std::move(device));

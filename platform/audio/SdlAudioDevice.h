@@ -28,6 +28,7 @@ public:
     void play(const AudioSource& source) override;
     void pause(const AudioSource& source) override;
     void stop(const AudioSource& source) override;
+    void setPitch(const AudioSource& source) override;
     void setMasterVolume(float volume) override;
     // Silences the whole output and holds every source where it is, for a window that loses
     // focus or an app sent to the background; false resumes.

@@ -21,6 +21,16 @@ Pcm silence(int sampleRate, double seconds) {
     pcm.samples.assign(size_t(std::max(0.0, seconds) * sampleRate), 0.0f);
     return pcm;
 }
+// Makes `pcm` loop smoothly: its last `fade` seconds are folded over its start.
+void foldIntoLoop(Pcm& pcm, double fade) {
+    const size_t f = std::min(pcm.samples.size() / 2, size_t(fade * pcm.sampleRate));
+    const size_t length = pcm.samples.size() - f;
+    for (size_t i = 0; i < f; ++i) {
+        const float w = float(i) / float(f);
+        pcm.samples[i] = pcm.samples[i] * w + pcm.samples[length + i] * (1.0f - w);
+    }
+    pcm.samples.resize(length);
+}
 }  // namespace
 
 namespace SoundEffects {
@@ -58,6 +68,77 @@ Pcm hit(int sampleRate) {
         pcm.samples[i] = float((std::sin(phase) + 1.5 * soft) * std::exp(-t / 0.045)) * float(std::min(1.0, (0.25 - t) / 0.05));
     }
     normalise(pcm, 0.7f);
+    return pcm;
+}
+
+Pcm engine(int sampleRate) {
+    // Whole cycles of every partial in one second, so the loop joins seamlessly.
+    Pcm pcm = silence(sampleRate, 1.0);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    float rough = 0;
+    for (size_t i = 0; i < pcm.samples.size(); ++i) {
+        const double t = double(i) / sampleRate;
+        const double firing = 0.5 + 0.5 * std::sin(kTwoPi * 220.0 * t);  // the cylinders' beat
+        rough += 0.1f * (noise(random) - rough);
+        const double hum = std::sin(kTwoPi * 55.0 * t) + 0.6 * std::sin(kTwoPi * 110.0 * t + 0.5) +
+                           0.3 * std::sin(kTwoPi * 165.0 * t + 1.0);
+        pcm.samples[i] = float(hum * (0.7 + 0.3 * firing) + 2.0 * rough * firing);
+    }
+    normalise(pcm, 0.5f);
+    return pcm;
+}
+
+Pcm wind(int sampleRate) {
+    Pcm pcm = silence(sampleRate, 6.5);
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    float low = 0, band = 0;
+    for (size_t i = 0; i < pcm.samples.size(); ++i) {
+        const double t = double(i) / sampleRate;
+        const double gust = 0.55 + 0.3 * std::sin(kTwoPi * t / 3.1) + 0.15 * std::sin(kTwoPi * t / 1.3 + 2.0);
+        // Two one-pole filters: a soft band of noise whose centre moves with the gust.
+        low += float(0.02 + 0.03 * gust) * (noise(random) - low);
+        band += 0.3f * (low - band);
+        pcm.samples[i] = float((low - band) * gust);
+    }
+    foldIntoLoop(pcm, 0.5);
+    normalise(pcm, 0.4f);
+    return pcm;
+}
+
+Pcm birds(int sampleRate) {
+    Pcm pcm = silence(sampleRate, 7.0);
+    struct Call {
+        double at, pitch;
+        int chirps;
+    };
+    const Call calls[] = {{0.4, 3200, 3}, {1.9, 4100, 2}, {3.2, 2600, 4}, {4.6, 3700, 1}, {5.5, 2900, 3}};
+    for (const Call& call : calls)
+        for (int c = 0; c < call.chirps; ++c) {
+            const double start = call.at + 0.14 * c, length = 0.09;
+            double phase = 0;
+            for (size_t i = size_t(start * sampleRate); i < size_t((start + length) * sampleRate); ++i) {
+                const double u = (double(i) / sampleRate - start) / length;  // 0..1 through the chirp
+                phase += kTwoPi * call.pitch * (1.0 + 0.35 * std::sin(kTwoPi * 3.0 * u) - 0.2 * u) / sampleRate;
+                pcm.samples[i] += float(std::sin(phase) * std::sin(3.14159265 * u));
+            }
+        }
+    normalise(pcm, 0.35f);
+    return pcm;
+}
+
+Pcm footstep(int sampleRate) {
+    Pcm pcm = silence(sampleRate, 0.14);
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    float soft = 0;
+    for (size_t i = 0; i < pcm.samples.size(); ++i) {
+        const double t = double(i) / sampleRate;
+        soft += 0.25f * (noise(random) - soft);
+        pcm.samples[i] = float(soft * std::exp(-t / 0.03) * std::min(1.0, t / 0.004)) * float(std::min(1.0, (0.14 - t) / 0.02));
+    }
+    normalise(pcm, 0.6f);
     return pcm;
 }
 

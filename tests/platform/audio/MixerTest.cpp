@@ -161,3 +161,19 @@ TEST(Mixer, UnknownClipPlaysNothingAndWarns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pitch is playback speed: the ramp's value tells how far through the clip the mixer went.
+TEST(Mixer, PitchSetsHowFastAClipPlaysAndCanChangeWhilePlaying) {
+    Mixer mixer(kRate);
+    mixer.addClip("ramp", ramp(10000));
+    ASSERT_TRUE(mixer.play(kSourceA, "ramp", false, 1.0f, 0, 2.0f));
+    EXPECT_FLOAT_EQ(mixLeft(mixer, 101).back(), 0.2f);  // frame 100 is clip sample 200
+    mixer.setPitch(kSourceA, 0.5f);
+    EXPECT_FLOAT_EQ(mixLeft(mixer, 100).back(), 0.2515f);  // from 202, half a sample a frame
+    mixer.setPitch(kSourceB, 3.0f);  // an unknown source: nothing
+    EXPECT_FALSE(mixer.playing(kSourceB));
+}
+
+}  // namespace

@@ -15,7 +15,8 @@ TEST(SoundEffects, StartAtOnceStayInRangeAndEndInSilence) {
         Pcm (*make)(int);
         double minSeconds, maxSeconds;
     };
-    const Case cases[] = {{"rifle shot", SoundEffects::rifleShot, 0.4, 1.5}, {"hit", SoundEffects::hit, 0.1, 0.5}};
+    const Case cases[] = {{"rifle shot", SoundEffects::rifleShot, 0.4, 1.5}, {"hit", SoundEffects::hit, 0.1, 0.5},
+                          {"footstep", SoundEffects::footstep, 0.05, 0.3}};
     for (const Case& c : cases) {
         for (int rate : {22050, 48000}) {
             const Pcm pcm = c.make(rate);
@@ -36,6 +37,32 @@ TEST(SoundEffects, StartAtOnceStayInRangeAndEndInSilence) {
         }
     }
     EXPECT_EQ(SoundEffects::rifleShot(48000).samples, SoundEffects::rifleShot(48000).samples) << "the same every time";
+}
+
+TEST(SoundEffects, LoopsAreHeardAndJoinWithoutAClick) {
+    struct Case {
+        const char* name;
+        Pcm (*make)(int);
+        double minSeconds;
+    };
+    const Case cases[] = {{"engine", SoundEffects::engine, 0.5}, {"wind", SoundEffects::wind, 3.0},
+                          {"birds", SoundEffects::birds, 3.0}};
+    for (const Case& c : cases) {
+        const Pcm pcm = c.make(48000);
+        ASSERT_GE(pcm.seconds(), c.minSeconds) << c.name;
+        float peak = 0, steepest = 0;
+        double energy = 0;
+        for (size_t i = 0; i < pcm.samples.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(pcm.samples[i])) << c.name;
+            peak = std::max(peak, std::abs(pcm.samples[i]));
+            energy += double(pcm.samples[i]) * pcm.samples[i];
+            if (i > 0) steepest = std::max(steepest, std::abs(pcm.samples[i] - pcm.samples[i - 1]));
+        }
+        EXPECT_LE(peak, 1.0f) << c.name;
+        EXPECT_GT(std::sqrt(energy / double(pcm.samples.size())), 0.02) << c.name << " is heard";
+        // From the last sample back to the first is no bigger a step than any inside the clip.
+        EXPECT_LE(std::abs(pcm.samples.front() - pcm.samples.back()), steepest) << c.name;
+    }
 }
 
 }  // namespace
