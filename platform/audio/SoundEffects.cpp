@@ -15,6 +15,17 @@ void normalise(Pcm& pcm, float peak) {
         for (float& s : pcm.samples) s *= peak / loudest;
 }
 
+// White noise in [-1, 1], the same from the same seed.
+class Noise {
+public:
+    explicit Noise(unsigned seed) : random_(seed) {}
+    float operator()() { return spread_(random_); }
+
+private:
+    std::mt19937 random_;
+    std::uniform_real_distribution<float> spread_{-1.0f, 1.0f};
+};
+
 Pcm silence(int sampleRate, double seconds) {
     Pcm pcm;
     pcm.sampleRate = sampleRate;
@@ -37,13 +48,12 @@ namespace SoundEffects {
 
 Pcm rifleShot(int sampleRate) {
     Pcm pcm = silence(sampleRate, 0.9);
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    Noise noise(3);
     float rumble = 0;
     double phase = 0;
     for (size_t i = 0; i < pcm.samples.size(); ++i) {
         const double t = double(i) / sampleRate;
-        const float n = noise(random);
+        const float n = noise();
         rumble += 0.04f * (n - rumble);  // low-passed noise: the echo's roll
         phase += kTwoPi * (40.0 + 60.0 * std::exp(-t / 0.05)) / sampleRate;
         const double crack = n * std::exp(-t / 0.012);
@@ -57,13 +67,12 @@ Pcm rifleShot(int sampleRate) {
 
 Pcm hit(int sampleRate) {
     Pcm pcm = silence(sampleRate, 0.25);
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    Noise noise(5);
     float soft = 0;
     double phase = 0;
     for (size_t i = 0; i < pcm.samples.size(); ++i) {
         const double t = double(i) / sampleRate;
-        soft += 0.15f * (noise(random) - soft);
+        soft += 0.15f * (noise() - soft);
         phase += kTwoPi * (90.0 + 50.0 * std::exp(-t / 0.03)) / sampleRate;
         pcm.samples[i] = float((std::sin(phase) + 1.5 * soft) * std::exp(-t / 0.045)) * float(std::min(1.0, (0.25 - t) / 0.05));
     }
@@ -74,13 +83,12 @@ Pcm hit(int sampleRate) {
 Pcm engine(int sampleRate) {
     // Whole cycles of every partial in one second, so the loop joins seamlessly.
     Pcm pcm = silence(sampleRate, 1.0);
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    Noise noise(11);
     float rough = 0;
     for (size_t i = 0; i < pcm.samples.size(); ++i) {
         const double t = double(i) / sampleRate;
         const double firing = 0.5 + 0.5 * std::sin(kTwoPi * 220.0 * t);  // the cylinders' beat
-        rough += 0.1f * (noise(random) - rough);
+        rough += 0.1f * (noise() - rough);
         const double hum = std::sin(kTwoPi * 55.0 * t) + 0.6 * std::sin(kTwoPi * 110.0 * t + 0.5) +
                            0.3 * std::sin(kTwoPi * 165.0 * t + 1.0);
         pcm.samples[i] = float(hum * (0.7 + 0.3 * firing) + 2.0 * rough * firing);
@@ -91,14 +99,13 @@ Pcm engine(int sampleRate) {
 
 Pcm wind(int sampleRate) {
     Pcm pcm = silence(sampleRate, 6.5);
-    std::mt19937 random(13);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    Noise noise(13);
     float low = 0, band = 0;
     for (size_t i = 0; i < pcm.samples.size(); ++i) {
         const double t = double(i) / sampleRate;
         const double gust = 0.55 + 0.3 * std::sin(kTwoPi * t / 3.1) + 0.15 * std::sin(kTwoPi * t / 1.3 + 2.0);
         // Two one-pole filters: a soft band of noise whose centre moves with the gust.
-        low += float(0.02 + 0.03 * gust) * (noise(random) - low);
+        low += float(0.02 + 0.03 * gust) * (noise() - low);
         band += 0.3f * (low - band);
         pcm.samples[i] = float((low - band) * gust);
     }
@@ -130,12 +137,11 @@ Pcm birds(int sampleRate) {
 
 Pcm footstep(int sampleRate) {
     Pcm pcm = silence(sampleRate, 0.14);
-    std::mt19937 random(17);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    Noise noise(17);
     float soft = 0;
     for (size_t i = 0; i < pcm.samples.size(); ++i) {
         const double t = double(i) / sampleRate;
-        soft += 0.25f * (noise(random) - soft);
+        soft += 0.25f * (noise() - soft);
         pcm.samples[i] = float(soft * std::exp(-t / 0.03) * std::min(1.0, t / 0.004)) * float(std::min(1.0, (0.14 - t) / 0.02));
     }
     normalise(pcm, 0.6f);
