@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -176,6 +177,7 @@ const char* kSnowVertexShader = R"(
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform float uTime;
+uniform float uPixelScale;
 float hash(float n) { return fract(sin(n) * 43758.5453); }
 void main() {
     float i = float(gl_VertexID);
@@ -184,7 +186,7 @@ void main() {
     p.x += 0.6 * sin(uTime * 0.8 + i);
     p = uEye + mod(p - uEye, 36.0) - 18.0;
     gl_Position = uViewProjection * vec4(p, 1.0);
-    gl_PointSize = clamp(40.0 / gl_Position.w, 1.0, 4.0);
+    gl_PointSize = max(clamp(40.0 / gl_Position.w, 1.0, 4.0) * uPixelScale, 1.0);
 }
 )";
 
@@ -359,11 +361,12 @@ void Renderer::useLitProgram(unsigned program, const glm::mat4& viewProjection, 
     glUniform1f(uniform("uFogEnd"), air.fogEnd);
 }
 
-void Renderer::drawSnow(const glm::mat4& viewProjection, const View& view, float time) {
+void Renderer::drawSnow(const glm::mat4& viewProjection, const View& view, float time, float pixelScale) {
     glUseProgram(snowProgram_);
     glUniformMatrix4fv(glGetUniformLocation(snowProgram_, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(glGetUniformLocation(snowProgram_, "uEye"), 1, glm::value_ptr(view.eye));
     glUniform1f(glGetUniformLocation(snowProgram_, "uTime"), std::fmod(time, 3600.0f));
+    glUniform1f(glGetUniformLocation(snowProgram_, "uPixelScale"), pixelScale);
     if (epoxy_is_desktop_gl()) glEnable(GL_PROGRAM_POINT_SIZE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyArray_);
@@ -377,9 +380,10 @@ void Renderer::watchBudget() {
     const auto now = std::chrono::steady_clock::now();
     if (lastDraw_ && shadows_ && budget_.overAfter(std::chrono::duration<double>(now - *lastDraw_).count())) {
         shadows_ = false;
-        Log::info("shadows off: the median of the last " + std::to_string(budget_.window()) + " frames took " +
-                  std::to_string(int(std::lround(budget_.median() * 1000.0))) + " ms, over the budget of " +
-                  std::to_string(int(std::lround(budget_.budget() * 1000.0))) + " ms");
+        char line[128];
+        std::snprintf(line, sizeof line, "shadows off: the median of the last %zu frames took %.1f ms, over the budget of %.1f ms",
+                      budget_.window(), budget_.median() * 1000.0, budget_.budget() * 1000.0);
+        Log::info(line);
     }
     lastDraw_ = now;
 }
@@ -461,7 +465,7 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glUniform3fv(skyUniform("uToSun"), 1, glm::value_ptr(air.toSun));
     glUniform3fv(skyUniform("uSunColor"), 1, glm::value_ptr(air.sunColor));
     drawSky(view, float(width) / float(height));
-    if (air.snow) drawSnow(viewProjection, view, world.clock().time);
+    if (air.snow) drawSnow(viewProjection, view, world.clock().time, float(target.width) / float(width));
 
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, 0);

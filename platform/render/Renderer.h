@@ -75,7 +75,8 @@ private:
     // Turns the shadows off, with a line in the log, once frames run over budget.
     void watchBudget();
     void drawSky(const View& view, float aspect);
-    void drawSnow(const glm::mat4& viewProjection, const View& view, float time);
+    // pixelScale: the scene frame's pixels per window pixel, so flakes keep their size on screen.
+    void drawSnow(const glm::mat4& viewProjection, const View& view, float time, float pixelScale);
 
     unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
     RenderSettings settings_;
