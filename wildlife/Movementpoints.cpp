@@ -24,8 +24,10 @@ void Movementpoints::awake() {
 void Movementpoints::handShot(BoxCollider& hit) {
     GameObject& animal = hit.gameObject();
     if (!animal.compareTag(kTargetTag)) return;
-    if (Movementpoints* mover = animal.getComponent<Movementpoints>()) mover->OnBullitHit();
-    else Log::warn("shot hook: " + animal.path() + " is tagged \"wolf\" but has no Movementpoints");
+    if (Movementpoints* mover = animal.getComponent<Movementpoints>()) {
+        mover->OnBullitHit();
+        animal.world().service<ShootingKit>().noteHit();
+    } else Log::warn("shot hook: " + animal.path() + " is tagged \"wolf\" but has no Movementpoints");
 }
 
 // Only pA is set here: flags the scene set as well stay until the first arrival rewrites all eight.

@@ -163,3 +163,10 @@ void Rifle::describe(ClassInfo<Rifle>& c) {
     c.field("hitMessage", &Rifle::hitMessage).field("hitMessageTag", &Rifle::hitMessageTag);
     c.op("fire", &Rifle::fireForward);
 }
+
+void ShootingKit::noteHit() { lastHitAt_ = world_.clock().realTime; }
+
+std::optional<double> ShootingKit::sinceLastHit() const {
+    if (!lastHitAt_) return std::nullopt;
+    return world_.clock().realTime - *lastHitAt_;
+}

@@ -95,6 +95,10 @@ public:
     const std::vector<Impact>& impacts() const { return impacts_; }
     // The last shots fired, oldest first.
     const std::deque<Trace>& traces() const { return traces_; }
+    // The game tells the kit when a shot struck what the player hunts, for the hit marker.
+    void noteHit();
+    // Real seconds since the last such hit; nothing before the first.
+    std::optional<double> sinceLastHit() const;
 
 private:
     struct Bullet {
@@ -118,6 +122,7 @@ private:
     std::vector<Bullet> bullets_;
     std::vector<Impact> impacts_;
     std::deque<Trace> traces_;
+    std::optional<double> lastHitAt_;  // real time
     uint64_t shotsFired_ = 0;
     size_t casts_ = 0;
 };

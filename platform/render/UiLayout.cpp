@@ -7,6 +7,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
 #include "platform/kits/Scope.h"
+#include "platform/kits/ShootingKit.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -172,6 +173,12 @@ std::optional<float> sightZoom(const World& world) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool hitMarkerShows(const World& world) {
+    const auto* kit = world.findService<ShootingKit>();
+    const std::optional<double> since = kit ? kit->sinceLastHit() : std::nullopt;
+    return since && *since < kHitMarkerSeconds;
 }
 
 GuiRect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHeight) {

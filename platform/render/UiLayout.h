@@ -79,6 +79,9 @@ std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int scree
 // The zoom of the scope whose camera shows the scene (an active, enabled Scope beside an
 // enabled Camera), if one does: the crosshair and, zoomed, the scope's ring are drawn over it.
 std::optional<float> sightZoom(const World& world);
+// Whether the crosshair shows the hit marker: for a moment of real time after a shot struck.
+inline constexpr double kHitMarkerSeconds = 0.3;
+bool hitMarkerShows(const World& world);
 
 // A banner's rectangle on a screen with the origin at the top left: Top and Bottom centred.
 GuiRect bannerRect(AdPosition position, AdSize size, int screenWidth, int screenHeight);

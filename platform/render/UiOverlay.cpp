@@ -147,8 +147,9 @@ void drawHouseAd(const HouseAd& ad, const ImVec2& at, const ImVec2& size, bool l
 }
 
 // Over the scene, under every panel: a crosshair at the view's centre and, through a zoomed
-// scope, the scope's dark surround, its reticle and the zoom.
-void drawSight(float zoom, float scale) {
+// scope, the scope's dark surround, its reticle and the zoom; just after a hit, four red ticks
+// round the centre.
+void drawSight(float zoom, bool hitMarker, float scale) {
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const ImVec2 c(size.x * 0.5f, size.y * 0.5f);
@@ -175,6 +176,11 @@ void drawSight(float zoom, float scale) {
         draw->AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + gap + arm), color, thickness);
     }
     draw->AddCircleFilled(c, 1.5f * scale, mark);
+    if (!hitMarker) return;
+    const float near = 7.0f * scale, far = 15.0f * scale;
+    for (const ImVec2 d : {ImVec2(1, 1), ImVec2(1, -1), ImVec2(-1, 1), ImVec2(-1, -1)})
+        draw->AddLine(ImVec2(c.x + d.x * near, c.y + d.y * near), ImVec2(c.x + d.x * far, c.y + d.y * far),
+                      IM_COL32(235, 40, 30, 240), 2.5f * scale);
 }
 
 }  // namespace
@@ -210,7 +216,7 @@ void UiOverlay::releaseLetGo(World& world) {
 void UiOverlay::drawControls(World& world) {
     const Gui& gui = world.service<Gui>();
     const float scale = uiScale(gui.screenWidth(), gui.screenHeight());
-    if (const std::optional<float> zoom = sightZoom(world)) drawSight(*zoom, scale);
+    if (const std::optional<float> zoom = sightZoom(world)) drawSight(*zoom, hitMarkerShows(world), scale);
     const std::vector<UiPanel> panels = uiPanels(world);
     std::vector<GuiRect> wanted;
     for (const UiPanel& panel : panels)

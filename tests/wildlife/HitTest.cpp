@@ -35,6 +35,7 @@ TEST_F(LevelWorld, TargetHitIsCountedOnceAndRemovedAfterThreePointOneSeconds) {
     const auto& heard = game.world.service<AudioSystem>().journal();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "play " + path + " hit"), heard.end()) << "the hit is heard";
     EXPECT_NE(std::find(heard.begin(), heard.end(), "play /Car/GunPlayer rifle-shot"), heard.end()) << "so is the shot";
+    EXPECT_TRUE(game.world.service<ShootingKit>().sinceLastHit()) << "the crosshair's hit marker is told";
     GameObject& notice = game.object("/Canvas/TargetDown/Label");
     EXPECT_TRUE(notice.activeSelf());
     EXPECT_EQ(notice.getComponent<Text>()->text, "target down\n1 left");

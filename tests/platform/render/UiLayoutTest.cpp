@@ -5,6 +5,7 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/kits/Scope.h"
+#include "platform/kits/ShootingKit.h"
 #include "platform/render/Camera.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/Button.h"
@@ -157,6 +158,19 @@ TEST_F(UiPanels, TheSightFollowsTheScopeOfTheCameraThatShows) {
     EXPECT_EQ(sightZoom(world), 8.0f);
     scope->setEnabled(false);
     EXPECT_FALSE(sightZoom(world));
+}
+
+TEST_F(UiPanels, TheHitMarkerShowsForAMomentOfRealTimeAfterAHit) {
+    ShootingKit& kit = world.service<ShootingKit>();
+    world.step();
+    EXPECT_FALSE(hitMarkerShows(world)) << "no hit yet";
+    kit.noteHit();
+    EXPECT_TRUE(hitMarkerShows(world));
+    world.clock().timeScale = 0;  // a paused game still lets the marker fade
+    for (int frame = 0; frame < 10; ++frame) world.step(1.0 / 60.0);
+    EXPECT_TRUE(hitMarkerShows(world));
+    for (int frame = 0; frame < 10; ++frame) world.step(1.0 / 60.0);
+    EXPECT_FALSE(hitMarkerShows(world)) << "gone after " << kHitMarkerSeconds << " s";
 }
 
 TEST(ArrangePanels, KeepsWantedPlacesAndMovesOverlapsToTheNearestFreePlace) {
