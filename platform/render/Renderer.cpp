@@ -212,6 +212,8 @@ Renderer::Air Renderer::airOf(const World& world) {
             std::clamp(sky.ambient, 0.0f, 1.0f), sky.fogStart, sky.fogEnd, sky.snow};
 }
 
+Renderer::Renderer(const RenderSettings& settings) : settings_(settings), shadows_(settings.shadows) {}
+
 std::unique_ptr<Renderer> Renderer::create(const RenderSettings& settings, std::string& error) {
     std::unique_ptr<Renderer> renderer(new Renderer(settings));
     if (!renderer->build(error)) return nullptr;

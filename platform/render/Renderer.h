@@ -64,7 +64,7 @@ private:
         void release();
     };
 
-    explicit Renderer(const RenderSettings& settings) : settings_(settings), shadows_(settings.shadows) {}
+    explicit Renderer(const RenderSettings& settings);
     bool build(std::string& error);
     void collect(const World& world, const glm::mat4& viewProjection);
     Batch* batchFor(const std::string& kind);
