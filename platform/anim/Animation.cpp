@@ -211,18 +211,12 @@ Animation::Target* Animation::target(const std::string& path) {
 }
 
 void Animation::pose() {
-    struct Blend {
-        glm::vec3 position{0};
-        float positionWeight = 0;
-        glm::vec4 rotation{0};
-        float rotationWeight = 0;
-    };
     // Few tracks per clip: a short list searched in place beats a map built every frame.
-    std::vector<std::pair<const std::string*, Blend>> blends;
-    auto blendOf = [&blends](const std::string& path) -> Blend& {
-        for (auto& [p, b] : blends)
+    blends_.clear();
+    auto blendOf = [this](const std::string& path) -> Blend& {
+        for (auto& [p, b] : blends_)
             if (*p == path) return b;
-        return blends.emplace_back(&path, Blend{}).second;
+        return blends_.emplace_back(&path, Blend{}).second;
     };
     for (const auto& [name, s] : states_) {
         if (s.weight <= 0 || (!s.playing && s.time <= 0)) continue;
@@ -245,7 +239,7 @@ void Animation::pose() {
             }
         }
     }
-    for (auto& [path, b] : blends) {
+    for (auto& [path, b] : blends_) {
         Target* t = target(*path);
         if (!t) continue;
         Transform& tr = t->object->transform();

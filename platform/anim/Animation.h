@@ -73,6 +73,12 @@ private:
         glm::vec3 restPosition;
         glm::quat restRotation;
     };
+    struct Blend {
+        glm::vec3 position{0};
+        float positionWeight = 0;
+        glm::vec4 rotation{0};
+        float rotationWeight = 0;
+    };
 
     void crossFadeByName(std::string name) { CrossFade(std::move(name)); }
     const AnimationClip* clip(const std::string& name, const char* call) const;
@@ -85,5 +91,7 @@ private:
     std::map<std::string, ClipState> states_;
     std::vector<std::string> queue_;
     std::map<std::string, Target> targets_;
+    // By track path; kept between frames, so that posing allocates nothing once it has grown.
+    std::vector<std::pair<const std::string*, Blend>> blends_;
 };
 
