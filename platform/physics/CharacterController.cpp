@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/core/GameObject.h"
@@ -34,7 +35,8 @@ void CharacterController::onDisable() {
 float CharacterController::sweep(glm::vec3& centre, glm::vec3 motion, PhysicsHit* hitOut) const {
     const float length = glm::length(motion);
     if (length < kTiny) return 0;
-    const auto hit = openSpace_ ? std::nullopt : physics(*this).sweepCapsule(radius, height, centre, centre + motion, body_);
+    const auto hit =
+        openSpace_ ? std::nullopt : physics(*this).sweepCapsule(radius, height, centre, centre + motion, body_, floor_);
     if (!hit) {
         centre += motion;
         return length;
@@ -88,8 +90,14 @@ void CharacterController::Move(glm::vec3 displacement) {
     float lowest = start.y - step - fall - kGroundProbe;
     const auto groundAtEnd = world.heightFieldBelow(end);
     if (groundAtEnd) lowest = std::max(lowest, std::min(start.y, groundAtEnd->point.y + restHeight(groundAtEnd->normal)));
-    openSpace_ = !world.anyBodyNear(glm::vec3(std::min(start.x, end.x), lowest, std::min(start.z, end.z)) - reach,
-                                    glm::max(start, end) + reach + glm::vec3(0, step + rise, 0), body_);
+    const glm::vec3 low = glm::vec3(std::min(start.x, end.x), lowest, std::min(start.z, end.z)) - reach;
+    const glm::vec3 high = glm::max(start, end) + reach + glm::vec3(0, step + rise, 0);
+    // A body starting above the ground stays above it (the drop stops at the ground), so what
+    // lies under the ground there, such as a catch-all floor box, cannot be met.
+    floor_ = -std::numeric_limits<float>::infinity();
+    const auto ground = world.groundFloor(low, high);
+    if (ground && start.y - std::max(radius, height * 0.5f) >= *ground + skinWidth * 0.5f) floor_ = *ground;
+    openSpace_ = !world.anyBodyNear(low, high, body_, floor_);
 
     // Up by the step and any rise, across, then down by what was stepped up and any fall.
     const float lifted = sweep(centre, {0, step + rise, 0});

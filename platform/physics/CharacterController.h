@@ -36,4 +36,5 @@ private:
     glm::vec3 placed_{0.0f};  // where the capsule was last put, to tell when the object was moved
     bool grounded_ = false;
     bool openSpace_ = false;  // during a move: no body near it, so its sweeps meet nothing
+    float floor_ = 0;         // during a move: bodies lying wholly at or under this height are not met
 };
