@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+class Animation;
 class CharacterController;
 
 class Enemy : public Component {
@@ -49,6 +50,8 @@ private:
     int state_ = 0;  // 0 run towards the target, 1 idle
     Ref<CharacterController> characterController;
     bool isGrounded_ = false;
+    const GameObject* animationHolder_ = nullptr;
+    Ref<Animation> animation_;
 };
 
 class active_enemy : public Component {
