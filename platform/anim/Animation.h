@@ -16,6 +16,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 struct AnimationKey {
     float time = 0;
     std::optional<glm::vec3> position;  // local
@@ -95,3 +97,4 @@ private:
     std::vector<std::pair<const std::string*, Blend>> blends_;
 };
 
+}  // namespace kestravel

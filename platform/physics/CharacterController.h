@@ -8,6 +8,8 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 
+namespace kestravel {
+
 class CharacterController : public Collider {
 public:
     float radius = 0.5f;
@@ -38,3 +40,5 @@ private:
     bool openSpace_ = false;  // during a move: no body near it, so its sweeps meet nothing
     float floor_ = 0;         // during a move: bodies lying wholly at or under this height are not met
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+namespace kestravel {
+
 // Members are built in the order Bullet needs them and torn down in reverse.
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
@@ -52,3 +54,5 @@ void forEachProxyIn(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVe
     const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(low, high);
     for (btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, bounds, stack, leaves);
 }
+
+}  // namespace kestravel
