@@ -63,8 +63,11 @@ float topOf(const btCollisionObject* object) {
 void bodiesNear(btDbvtBroadphase& broadphase, btNodeStack& stack, std::vector<const btCollisionObject*>& found,
                 glm::vec3 low, glm::vec3 high, int ignore, float floor) {
     found.clear();
-    forEachProxyIn(broadphase, stack, toBullet(low), toBullet(high), [&](const btBroadphaseProxy* proxy) {
+    const btVector3 from = toBullet(low), to = toBullet(high);
+    forEachProxyIn(broadphase, stack, from, to, [&](const btBroadphaseProxy* proxy) {
         if (proxy->m_collisionFilterGroup & kTriggerGroup) return;
+        // The tree's boxes run ahead of bodies that moved; a body's own bounds are tighter.
+        if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, from, to)) return;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getUserIndex() == ignore || isHeightField(object)) return;
         if (floor > -std::numeric_limits<float>::infinity() && topOf(object) <= floor) return;
