@@ -213,12 +213,13 @@ Animation::Target* Animation::target(const std::string& path) {
 }
 
 void Animation::pose() {
-    // Few tracks per clip: a short list searched in place beats a map built every frame.
-    blends_.clear();
+    // Few tracks per clip: a short list searched in place beats a map built every frame. Its
+    // entries stay, with the child each path found, so that a frame only clears their sums.
+    for (Posed& posed : blends_) posed.blend = Blend{};
     auto blendOf = [this](const std::string& path) -> Blend& {
-        for (auto& [p, b] : blends_)
-            if (*p == path) return b;
-        return blends_.emplace_back(&path, Blend{}).second;
+        for (Posed& posed : blends_)
+            if (posed.path == path) return posed.blend;
+        return blends_.emplace_back(Posed{path, target(path), Blend{}}).blend;
     };
     for (const auto& [name, s] : states_) {
         if (s.weight <= 0 || (!s.playing && s.time <= 0)) continue;
@@ -241,9 +242,8 @@ void Animation::pose() {
             }
         }
     }
-    for (auto& [path, b] : blends_) {
-        Target* t = target(*path);
-        if (!t) continue;
+    for (auto& [path, t, b] : blends_) {
+        if (!t || !t->object) continue;
         Transform& tr = t->object->transform();
         if (b.positionWeight > 0) {
             const float rest = std::max(0.0f, 1 - b.positionWeight);

@@ -93,8 +93,13 @@ private:
     std::map<std::string, ClipState> states_;
     std::vector<std::string> queue_;
     std::map<std::string, Target> targets_;
+    struct Posed {
+        std::string path;
+        Target* target;  // in targets_, whose entries never move
+        Blend blend;
+    };
     // By track path; kept between frames, so that posing allocates nothing once it has grown.
-    std::vector<std::pair<const std::string*, Blend>> blends_;
+    std::vector<Posed> blends_;
 };
 
 }  // namespace kestravel
