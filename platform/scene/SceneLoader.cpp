@@ -94,6 +94,9 @@ public:
         return at;
     }
 
+    // Files a scene names (a terrain's images) lie in the scene's folder, as its prefabs do.
+    std::optional<fs::path> fileFolder() const override { return scenesDir_; }
+
     std::vector<GameObject*> commit() {
         committed_ = true;
         return roots_;
