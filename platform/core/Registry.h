@@ -23,8 +23,37 @@ class GameObject;
 
 using Json = nlohmann::json;
 
-enum class ArgKind { None, Int, Bool, String };
+enum class ArgKind { None, Int, Bool, String, Float, Vector3 };
 const char* argKindName(ArgKind kind);
+// Whether `arg` is a value of the kind: what the field codec of the operation's parameter accepts.
+bool argMatches(ArgKind kind, const Json& arg);
+
+// The argument kind of an operation whose parameter is of type A.
+template <class A>
+struct OpArg;
+template <>
+struct OpArg<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+};
+template <>
+struct OpArg<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+};
+template <>
+struct OpArg<std::string> {
+    static constexpr ArgKind kind = ArgKind::String;
+};
+template <>
+struct OpArg<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+};
+template <>
+struct OpArg<glm::vec3> {
+    static constexpr ArgKind kind = ArgKind::Vector3;
+};
+
+// Resolves no object and names no file: for values that are neither (operation arguments).
+const PathResolver& noPaths();
 
 struct FieldInfo {
     std::string name;
@@ -106,19 +135,15 @@ public:
         ops.push_back({opName, ArgKind::None, false, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
-    ClassInfo& op(const std::string& opName, void (T::*fn)(int)) {
-        ops.push_back({opName, ArgKind::Int, false,
-                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<int>()); }});
-        return *this;
-    }
-    ClassInfo& op(const std::string& opName, void (T::*fn)(bool)) {
-        ops.push_back({opName, ArgKind::Bool, false,
-                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<bool>()); }});
-        return *this;
-    }
-    ClassInfo& op(const std::string& opName, void (T::*fn)(std::string)) {
-        ops.push_back({opName, ArgKind::String, false,
-                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<std::string>()); }});
+    // An operation of one argument, decoded by the field codec of its type, as scene values are.
+    template <class A>
+    ClassInfo& op(const std::string& opName, void (T::*fn)(A)) {
+        using Value = std::decay_t<A>;
+        ops.push_back({opName, OpArg<Value>::kind, false, [fn](Component& c, const Json& a) {
+                           Value value{};
+                           FieldCodec<Value>::fromJson(value, a, noPaths());
+                           (static_cast<T&>(c).*fn)(std::move(value));
+                       }});
         return *this;
     }
     ClassInfo& routine(const std::string& opName, Routine (T::*fn)()) {
