@@ -15,6 +15,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
+namespace kestravel {
+
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -167,3 +169,5 @@ struct FieldCodec<std::vector<T>> {
         out = std::move(list);
     }
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kestravel {
+
 namespace {
 constexpr int kSlideIterations = 4;
 constexpr float kGroundProbe = 0.03f;  // how far below the capsule a contact still counts as standing
@@ -149,3 +151,5 @@ void CharacterController::describe(ClassInfo<CharacterController>& c) {
     c.readOnly("isGrounded", &CharacterController::isGrounded, "is read-only: the last move sets it");
     c.op("Move", &CharacterController::Move);
 }
+
+}  // namespace kestravel

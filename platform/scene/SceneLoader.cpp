@@ -12,6 +12,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -350,3 +352,5 @@ GameObject& SceneLoader::instantiate(World& world, const Json& object, const fs:
     world.wake(o);
     return o;
 }
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/terrain/TerrainImages.h"
 
+namespace kestravel {
+
 namespace {
 
 PhysicsWorld& physics(const Component& c) { return c.gameObject().world().service<PhysicsSystem>().bullet(); }
@@ -124,3 +126,5 @@ void Terrain::describe(ClassInfo<Terrain>& c) {
 void registerTerrainComponents() {
     if (!Registry::instance().find("Terrain")) Registry::instance().add<Terrain>("Terrain");
 }
+
+}  // namespace kestravel

@@ -10,6 +10,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/terrain/TerrainData.h"
 
+namespace kestravel {
+
 class Terrain : public Collider {
 public:
     TerrainData terrainData;
@@ -38,3 +40,5 @@ private:
 };
 
 void registerTerrainComponents();
+
+}  // namespace kestravel

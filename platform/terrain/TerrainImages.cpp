@@ -11,6 +11,8 @@
 
 #include "platform/core/FieldCodec.h"
 
+namespace kestravel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,3 +104,5 @@ void loadAlphamapImages(TerrainData& data, const std::vector<fs::path>& files) {
     data.alphamaps = std::move(weights);
     data.touch();
 }
+
+}  // namespace kestravel

@@ -8,7 +8,11 @@
 
 #include "platform/terrain/TerrainData.h"
 
+namespace kestravel {
+
 // Both throw FieldError naming the file and the fault, and change `data` only when they succeed.
 // The image's size sets the map's resolution.
 void loadHeightmapImage(TerrainData& data, const std::filesystem::path& file, float low, float high);
 void loadAlphamapImages(TerrainData& data, const std::vector<std::filesystem::path>& files);
+
+}  // namespace kestravel

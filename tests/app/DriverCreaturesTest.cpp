@@ -6,6 +6,8 @@
 #include "app/Driver.h"
 #include "tests/support/GameWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 using Json = nlohmann::json;

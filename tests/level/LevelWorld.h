@@ -25,6 +25,8 @@
 #include "platform/ui/Text.h"
 #include "wildlife/Movementpoints.h"
 
+namespace kestravel {
+
 class LevelWorld : public ::testing::Test {
 protected:
     static constexpr const char* kGui = "/Canvas/GUI";
@@ -174,3 +176,5 @@ protected:
 
     GameWorld game;
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 namespace png_fixture {
 
 inline uint32_t crc32(const std::string& bytes) {
@@ -67,3 +69,5 @@ inline void write(const std::filesystem::path& file, int width, int height, int 
 }
 
 }  // namespace png_fixture
+
+}  // namespace kestravel

@@ -12,6 +12,8 @@
 #include "tests/support/PngFixture.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace kestravel;
+
 namespace {
 
 class TerrainImages : public ::testing::Test {
