@@ -32,27 +32,14 @@ bool argMatches(ArgKind kind, const Json& arg);
 
 // The argument kind of an operation whose parameter is of type A.
 template <class A>
-struct OpArg;
-template <>
-struct OpArg<int> {
-    static constexpr ArgKind kind = ArgKind::Int;
-};
-template <>
-struct OpArg<bool> {
-    static constexpr ArgKind kind = ArgKind::Bool;
-};
-template <>
-struct OpArg<std::string> {
-    static constexpr ArgKind kind = ArgKind::String;
-};
-template <>
-struct OpArg<float> {
-    static constexpr ArgKind kind = ArgKind::Float;
-};
-template <>
-struct OpArg<glm::vec3> {
-    static constexpr ArgKind kind = ArgKind::Vector3;
-};
+constexpr ArgKind argKindOf() {
+    if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
+    else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, glm::vec3>) return ArgKind::Vector3;
+    else static_assert(sizeof(A) == 0, "operations take an int, a bool, a string, a float or a vec3");
+}
 
 // Resolves no object and names no file: for values that are neither (operation arguments).
 const PathResolver& noPaths();
@@ -141,7 +128,7 @@ public:
     template <class A>
     ClassInfo& op(const std::string& opName, void (T::*fn)(A)) {
         using Value = std::decay_t<A>;
-        ops.push_back({opName, OpArg<Value>::kind, false, [fn](Component& c, const Json& a) {
+        ops.push_back({opName, argKindOf<Value>(), false, [fn](Component& c, const Json& a) {
                            Value value{};
                            FieldCodec<Value>::fromJson(value, a, noPaths());
                            (static_cast<T&>(c).*fn)(std::move(value));
