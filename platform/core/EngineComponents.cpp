@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -12,4 +13,5 @@ void registerEngineComponents() {
     r.add<Image>("Image");
     r.add<Button>("Button");
     r.add<InputField>("InputField");
+    r.add<CanvasGroup>("CanvasGroup");
 }

@@ -10,6 +10,7 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -67,7 +68,7 @@ constexpr std::array<HouseAd, 5> kHouseAds = {{
 std::vector<UiPanel> uiPanels(const World& world) {
     std::vector<UiPanel> panels;
     for (GameObject* object : world.allObjects()) {
-        if (!object->activeInHierarchy()) continue;
+        if (!object->activeInHierarchy() || CanvasGroup::hides(*object)) continue;
         UiPanel panel;
         panel.title = object->name();
         panel.path = object->path();

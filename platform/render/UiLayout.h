@@ -57,10 +57,10 @@ struct UiPanel {
     bool card() const { return backdrop && !laidOut; }
 };
 
-// Every active object with active labels, buttons or input fields among its children is one
-// panel, in scene order. A child with a button is a button (captioned by the button's label,
-// else its own Text, else its name); else one with an input field is a field; else one with a
-// Text is a label.
+// Every active object with active labels, buttons or input fields among its children, and no
+// CanvasGroup out of sight over it, is one panel, in scene order. A child with a button is a
+// button (captioned by the button's label, else its own Text, else its name); else one with an
+// input field is a field; else one with a Text is a label.
 std::vector<UiPanel> uiPanels(const World& world);
 // Where a panel of this size wants to stand on a screen with the origin at the top left:
 // centred on its anchor when laid out or a backdrop panel, else at the bottom centre, above a

@@ -2,12 +2,15 @@
 // mode-change button's presses, the two-state switch, and the trigger volume that shows the button.
 #include "tests/level/LevelWorld.h"
 
+#include <set>
+
 #include "platform/kits/Car.h"
 #include "player/Buttonchange.h"
 #include "player/TriggerEnter.h"
 #include "player/toggle.h"
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
+#include "platform/render/UiLayout.h"
 
 namespace {
 
@@ -89,6 +92,39 @@ TEST_F(ModeSwitch, PressesOnlyEverShowTheCanvases) {
     ASSERT_TRUE(press(kChangeButton).pressed);
     EXPECT_TRUE(active("/VehicleCanvas"));
     EXPECT_FALSE(active("/MiniCanvasTwo"));
+}
+
+// What the player sees: only the active mode's controls are on screen, also after a resume on
+// foot, where the game has switched the car's canvases back on.
+TEST_F(ModeSwitch, OnlyTheActiveModesControlsAreOnScreen) {
+    auto onScreen = [&] {
+        std::set<std::string> paths;
+        for (const UiPanel& panel : uiPanels(game.world)) paths.insert(panel.path);
+        return paths;
+    };
+    const std::set<std::string> car = {"/VehicleCanvas", "/PedalCanvas"}, foot = {"/MiniCanvasTwo"};
+    auto shows = [&](const std::set<std::string>& these, bool shown) {
+        const std::set<std::string> now = onScreen();
+        for (const std::string& path : these) EXPECT_EQ(now.count(path) > 0, shown) << path;
+    };
+    game.step();
+    shows(car, true);
+    shows(foot, false);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    game.step();
+    shows(car, false);
+    shows(foot, true);
+    gui().OnPause();
+    game.step();
+    ASSERT_TRUE(press("/Canvas/PausePanel/Resume").pressed);
+    game.step();
+    ASSERT_TRUE(active("/VehicleCanvas") && active("/PedalCanvas/RaceGas"));
+    shows(car, false);
+    shows(foot, true);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    game.step();
+    shows(car, true);
+    shows(foot, false);
 }
 
 class ScopeSwitch : public ModeSwitch, public ::testing::WithParamInterface<bool> {};
