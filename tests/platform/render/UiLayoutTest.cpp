@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/render/RenderTestWorld.h"
@@ -39,6 +40,23 @@ protected:
     World world{renderWorldOptions()};
     std::vector<UiPanel> panels;
 };
+
+// A group out of sight hides the panels on it and under it, and only while it is out of sight;
+// a disabled group hides nothing.
+TEST_F(UiPanels, ACanvasGroupOutOfSightHidesItsPanelsWithoutDeactivatingThem) {
+    GameObject& canvas = world.createObject("Canvas");
+    button(canvas, "Gas");
+    GameObject& row = child(canvas, "Row");
+    button(row, "Left");
+    CanvasGroup* group = canvas.addComponent<CanvasGroup>();
+    EXPECT_TRUE(panel("/Canvas") && panel("/Canvas/Row"));
+    group->shown = false;
+    EXPECT_FALSE(panel("/Canvas"));
+    EXPECT_FALSE(panel("/Canvas/Row")) << "a group hides everything under it";
+    EXPECT_TRUE(canvas.activeSelf() && row.activeInHierarchy());
+    group->setEnabled(false);
+    EXPECT_TRUE(panel("/Canvas") && panel("/Canvas/Row"));
+}
 
 TEST_F(UiPanels, AnObjectWithControlChildrenListsTheActiveOnesInOrder) {
     GameObject& menu = world.createObject("Menu");
