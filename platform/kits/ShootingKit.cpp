@@ -135,11 +135,12 @@ bool Rifle::fire(glm::vec3 direction) {
 
 bool Rifle::fireAt(glm::vec3 worldPoint) { return fire(worldPoint - muzzlePosition()); }
 
-bool Rifle::takesKeys() const {
-    if (Time::deltaTime() == 0) return false;
+bool Rifle::takesKeys() const { return Time::deltaTime() != 0 && !riding(); }
+
+bool Rifle::riding() const {
     for (const GameObject* o = gameObject().parent(); o; o = o->parent())
-        if (const auto* body = o->getComponent<Rigidbody>(); body && !body->isKinematic) return false;
-    return true;
+        if (const auto* body = o->getComponent<Rigidbody>(); body && !body->isKinematic) return true;
+    return false;
 }
 
 void Rifle::update() {

@@ -45,9 +45,10 @@ public:
     bool fire(glm::vec3 direction);
     bool fireAt(glm::vec3 worldPoint);
     glm::vec3 muzzlePosition() const;
-    // Keys belong to one mode: false while riding in a vehicle physics drives, or while scaled
-    // time stands still under a panel.
+    // Keys belong to one mode: false while riding, or while scaled time stands still under a panel.
     bool takesKeys() const;
+    // In a vehicle that physics drives.
+    bool riding() const;
 
     static void describe(ClassInfo<Rifle>& c);
 
