@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/time/Clock.h"
 #include "platform/input/Input.h"
+#include "platform/kits/Scope.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/CharacterController.h"
 
@@ -20,7 +21,7 @@ void Walker::update() {
     if (body && rifle) body->setEnabled(!rifle->riding());
     if (!rifle || !rifle->takesKeys()) return;
     const float dt = Time::deltaTime();
-    const glm::vec3 across = stride() * (walkSpeed * dt);
+    const glm::vec3 across = stride() * (speed() * dt);
     if (!body) {  // nothing to stand on: it walks at the height it has
         transform().setPosition(transform().position() + across);
         return;
@@ -31,9 +32,9 @@ void Walker::update() {
 }
 
 glm::vec3 Walker::stride() const {
-    auto held = [](const char* key) { return Input::getKey(key) ? 1.0f : 0.0f; };
-    const float ahead = held("W") - held("S");
-    const float aside = held("D") - held("A");
+    auto held = [](const char* action) { return Input::action(action) ? 1.0f : 0.0f; };
+    const float ahead = held("walkForward") - held("walkBack");
+    const float aside = held("walkRight") - held("walkLeft");
     if (ahead == 0 && aside == 0) return glm::vec3(0.0f);
     // Along the ground only: looking up or down does not lift the walk off it.
     glm::vec3 forward = transform().forward();
@@ -44,4 +45,13 @@ glm::vec3 Walker::stride() const {
     return glm::normalize(forward * ahead + right * aside);
 }
 
-void Walker::describe(ClassInfo<Walker>& c) { c.field("walkSpeed", &Walker::walkSpeed).field("gravity", &Walker::gravity); }
+// A shooter looking through a zoomed scope walks, whatever it holds.
+float Walker::speed() const {
+    const Scope* scope = getComponent<Scope>();
+    const bool scoped = scope && scope->zoom() > 1.0f;
+    return Input::action("run") && !scoped ? runSpeed : walkSpeed;
+}
+
+void Walker::describe(ClassInfo<Walker>& c) {
+    c.field("walkSpeed", &Walker::walkSpeed).field("runSpeed", &Walker::runSpeed).field("gravity", &Walker::gravity);
+}
