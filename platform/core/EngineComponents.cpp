@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Shortcut.h"
 #include "platform/ui/Text.h"
 
 void registerEngineComponents() {
@@ -14,4 +15,5 @@ void registerEngineComponents() {
     r.add<Button>("Button");
     r.add<InputField>("InputField");
     r.add<CanvasGroup>("CanvasGroup");
+    r.add<Shortcut>("Shortcut");
 }
