@@ -127,6 +127,27 @@ TEST_F(ModeSwitch, OnlyTheActiveModesControlsAreOnScreen) {
     shows(foot, false);
 }
 
+// With the pointer captured on foot the button cannot be clicked: the change-mode action (E, the
+// pad's Y) presses it, both ways, while it shows; under the pause it does nothing.
+TEST_F(ModeSwitch, TheChangeModeKeyGetsOutAndBackIn) {
+    Input& input = game.world.service<Input>();
+    auto tap = [&](void (Input::*queue)(const std::string&, Input::Action), const char* name) {
+        (input.*queue)(name, Input::Action::Down);
+        game.step();
+        (input.*queue)(name, Input::Action::Up);
+        game.step();
+    };
+    ASSERT_TRUE(active(kChangeButton));
+    tap(&Input::queueKey, "E");
+    expectOnFoot();
+    tap(&Input::queueControl, "Pad Y");
+    expectInCar();
+    gui().OnPause();
+    game.step();
+    tap(&Input::queueKey, "E");
+    expectInCar();
+}
+
 class ScopeSwitch : public ModeSwitch, public ::testing::WithParamInterface<bool> {};
 
 // The switch's value is ignored, and the button still takes the car-to-foot direction next.

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/input/Input.h"
+#include "platform/kits/Scope.h"
 #include "platform/kits/Walker.h"
 #include "platform/physics/BoxCollider.h"
 
@@ -105,6 +106,24 @@ TEST_F(Walking, ARockAndTheCarStopTheWalkAndAHillIsWalkedUp) {
     const glm::vec3 p = shooter().position();
     EXPECT_GT(p.z - foot.z, 2.0f) << "it walked on up the hill";
     EXPECT_NEAR(p.y - 1.6f, foot.y + (p.z - foot.z) * slope, 0.1f) << "its feet on the slope";
+}
+
+// The run action (Shift, which the game has no key name for) runs; through a zoomed scope the
+// shooter walks whatever it holds.
+TEST_F(Walking, ShiftRunsUnlessTheScopeIsZoomed) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    shooter().setPosition(shooter().position() + glm::vec3(-10, 0, 0));  // away from the car
+    shooter().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+    game.step(5);
+    const Walker& walker = game.component<Walker>(kShooter);
+    Input& input = game.world.service<Input>();
+    input.queueControl("Left Shift", Input::Action::Down);
+    const float running = glm::length(walk("W"));
+    EXPECT_NEAR(running, walker.runSpeed * seconds_, 0.05f);
+    game.component<Scope>(kShooter).zoomIn();
+    const float scoped = glm::length(walk("W"));
+    EXPECT_NEAR(scoped, walker.walkSpeed * seconds_, 0.05f);
+    input.queueControl("Left Shift", Input::Action::Up);
 }
 
 // In the car (the scope brought up while riding included) the keys move no shooter; getting out
