@@ -221,6 +221,40 @@ TEST_F(WindowLoop, AGamepadPluggedInPlaysAsTheGamesKeys) {
     EXPECT_FALSE(input.keyHeld("UpArrow")) << "an unplugged pad lets go of what it held";
 }
 
+// Beside the keys it stands in for, each pad input is a control of its own for the bindings: the
+// left stick walks, the right stick aims, and A fires without also counting as the Space key.
+TEST_F(WindowLoop, APadsInputsAreControlsOfTheirOwnForTheActions) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_TRUE(stick) << SDL_GetError();
+    auto turn = [&] {
+        SDL_JoystickUpdate();
+        return loop->turn(1);
+    };
+    ASSERT_TRUE(turn());
+
+    Input& input = world().service<Input>();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32000);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 32000);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    ASSERT_TRUE(turn());
+    EXPECT_TRUE(input.controlHeld("Pad Left Stick Up"));
+    EXPECT_TRUE(Input::action("walkForward"));
+    EXPECT_TRUE(Input::action("aimRight"));
+    EXPECT_FALSE(Input::action("aimUp")) << "the left stick stands in for the arrows, yet it does not aim";
+    EXPECT_TRUE(Input::actionDown("fire"));
+    EXPECT_FALSE(input.controlHeld("Space"));
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    ASSERT_TRUE(turn());
+    ASSERT_TRUE(turn());
+    EXPECT_FALSE(Input::action("walkForward")) << "an unplugged pad lets go of its controls";
+    EXPECT_FALSE(Input::action("fire"));
+}
+
 TEST_F(WindowLoop, ClosingTheWindowQuits) {
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(loop->turn(1));
