@@ -7,6 +7,8 @@
 #include "platform/ui/Shortcut.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 void registerEngineComponents() {
     Registry& r = Registry::instance();
     if (r.find("Text")) return;
@@ -17,3 +19,5 @@ void registerEngineComponents() {
     r.add<CanvasGroup>("CanvasGroup");
     r.add<Shortcut>("Shortcut");
 }
+
+}  // namespace kestravel

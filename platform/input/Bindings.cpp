@@ -5,6 +5,8 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/Prefs.h"
 
+namespace kestravel {
+
 namespace {
 
 // Running and steadying the scope share Shift: a scoped shooter does not run.
@@ -72,3 +74,5 @@ bool Bindings::held(const Input& input, const std::string& action) const {
 bool Bindings::down(const Input& input, const std::string& action) const {
     return any(action, [&](const std::string& c) { return input.controlDown(c); });
 }
+
+}  // namespace kestravel

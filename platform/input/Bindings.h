@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 class Input;
 class Prefs;
 
@@ -42,3 +44,5 @@ private:
     std::vector<ActionBinding> actions_;
     std::vector<ActionBinding> defaults_;
 };
+
+}  // namespace kestravel

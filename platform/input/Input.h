@@ -13,6 +13,8 @@
 #include "platform/core/System.h"
 #include "platform/input/Bindings.h"
 
+namespace kestravel {
+
 class Button;
 
 class Input : public System {
@@ -104,3 +106,5 @@ private:
     float pointerX_ = 0, pointerY_ = 0;
     bool pointerDown_ = false;
 };
+
+}  // namespace kestravel

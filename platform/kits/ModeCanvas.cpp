@@ -2,6 +2,8 @@
 
 #include "platform/ui/CanvasGroup.h"
 
+namespace kestravel {
+
 void ModeCanvas::update() {
     const Rigidbody* body = car.get();
     CanvasGroup* group = getComponent<CanvasGroup>();
@@ -11,3 +13,5 @@ void ModeCanvas::update() {
 }
 
 void ModeCanvas::describe(ClassInfo<ModeCanvas>& c) { c.field("car", &ModeCanvas::car).field("onFoot", &ModeCanvas::onFoot); }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 
+namespace kestravel {
+
 class ModeCanvas : public Component {
 public:
     Ref<Rigidbody> car;
@@ -17,3 +19,5 @@ public:
 
     static void describe(ClassInfo<ModeCanvas>& c);
 };
+
+}  // namespace kestravel

@@ -10,6 +10,8 @@
 #include "platform/render/Camera.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 void Scope::awake() {
     if (const Camera* camera = getComponent<Camera>()) bareFieldOfView_ = camera->fieldOfView;
     breath_ = steadySeconds;
@@ -69,3 +71,5 @@ void Scope::describe(ClassInfo<Scope>& c) {
     c.field("step", &Scope::step);
     c.op("zoomIn", &Scope::zoomIn).op("zoomOut", &Scope::zoomOut);
 }
+
+}  // namespace kestravel

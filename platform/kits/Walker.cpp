@@ -7,6 +7,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/CharacterController.h"
 
+namespace kestravel {
+
 void Walker::awake() { placed_ = transform().localPosition; }
 
 void Walker::onEnable() {
@@ -55,3 +57,5 @@ float Walker::speed() const {
 void Walker::describe(ClassInfo<Walker>& c) {
     c.field("walkSpeed", &Walker::walkSpeed).field("runSpeed", &Walker::runSpeed).field("gravity", &Walker::gravity);
 }
+
+}  // namespace kestravel

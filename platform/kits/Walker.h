@@ -11,6 +11,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
 
+namespace kestravel {
+
 class Walker : public Component {
 public:
     float walkSpeed = 1.8f;  // metres per second
@@ -31,3 +33,5 @@ private:
     glm::vec3 placed_{0.0f};  // its local position in the scene
     float falling_ = 0;       // metres per second downwards
 };
+
+}  // namespace kestravel

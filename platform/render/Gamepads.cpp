@@ -2,6 +2,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 namespace {
 
 // Sources of held keys on one pad: buttons by number, each axis side after them.
@@ -146,3 +148,5 @@ void Gamepads::holdControl(Pad& pad, const std::string& control, bool down, cons
     else pad.controls.erase(control);
     change(control, down, true);
 }
+
+}  // namespace kestravel

@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+namespace kestravel {
+
 class Gamepads {
 public:
     // `control`: the pad's own control, else a game key it stands in for.
@@ -52,3 +54,5 @@ AxisKeys gamepadAxisKeys(SDL_GameControllerAxis axis);
 // The pad's own controls: a button's, and an axis' sides past the dead zone.
 std::optional<std::string> gamepadButtonControl(SDL_GameControllerButton button);
 AxisKeys gamepadAxisControls(SDL_GameControllerAxis axis);
+
+}  // namespace kestravel

@@ -9,12 +9,15 @@
 #include "platform/render/Gamepads.h"
 #include "platform/render/RenderSettings.h"
 
-class Focus;
-class Input;
-class World;
 struct SDL_Window;
 union SDL_Event;
 struct SDL_WindowEvent;
+
+namespace kestravel {
+
+class Focus;
+class Input;
+class World;
 
 struct WindowConfig {
     std::string title = "Kestravel";
@@ -65,3 +68,5 @@ private:
     bool captured_ = false;  // the pointer, hidden, only looks
     std::unique_ptr<Gamepads> gamepads_;
 };
+
+}  // namespace kestravel

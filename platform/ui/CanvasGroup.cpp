@@ -3,6 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 bool CanvasGroup::hides(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
         if (const auto* group = o->getComponent<CanvasGroup>(); group && group->enabled() && !group->shown) return true;
@@ -10,3 +12,5 @@ bool CanvasGroup::hides(const GameObject& object) {
 }
 
 void CanvasGroup::describe(ClassInfo<CanvasGroup>& c) { c.field("shown", &CanvasGroup::shown); }
+
+}  // namespace kestravel

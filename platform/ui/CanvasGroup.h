@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
 
+namespace kestravel {
+
 class CanvasGroup : public Component {
 public:
     bool shown = true;
@@ -15,3 +17,5 @@ public:
 
     static void describe(ClassInfo<CanvasGroup>& c);
 };
+
+}  // namespace kestravel

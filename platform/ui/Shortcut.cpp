@@ -6,6 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
+namespace kestravel {
+
 void Shortcut::update() {
     if (Time::deltaTime() == 0 || !Input::actionDown(action)) return;
     Button* button = getComponent<Button>();
@@ -13,3 +15,5 @@ void Shortcut::update() {
 }
 
 void Shortcut::describe(ClassInfo<Shortcut>& c) { c.field("action", &Shortcut::action); }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
 
+namespace kestravel {
+
 class Shortcut : public Component {
 public:
     std::string action;
@@ -16,3 +18,5 @@ public:
 
     static void describe(ClassInfo<Shortcut>& c);
 };
+
+}  // namespace kestravel

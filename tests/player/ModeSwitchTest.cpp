@@ -12,6 +12,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/UiLayout.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kChangeButton = "/Canvas/ChangeButton";

@@ -11,6 +11,8 @@
 #include "platform/kits/Walker.h"
 #include "platform/physics/BoxCollider.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kShooter = "/Car/GunPlayer";

@@ -14,6 +14,8 @@
 #include "platform/ui/Text.h"
 #include "tests/platform/render/RenderTestWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class UiPanels : public ::testing::Test {

@@ -13,6 +13,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Shortcut.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Actions : public ::testing::Test {
