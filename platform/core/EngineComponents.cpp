@@ -5,6 +5,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Shortcut.h"
+#include "platform/ui/TouchStick.h"
 #include "platform/ui/Text.h"
 
 namespace kestravel {
@@ -18,6 +19,7 @@ void registerEngineComponents() {
     r.add<InputField>("InputField");
     r.add<CanvasGroup>("CanvasGroup");
     r.add<Shortcut>("Shortcut");
+    r.add<TouchStick>("TouchStick");
 }
 
 }  // namespace kestravel

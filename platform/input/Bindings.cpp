@@ -12,10 +12,10 @@ namespace {
 // Running and steadying the scope share Shift: a scoped shooter does not run.
 std::vector<ActionBinding> defaultBindings() {
     return {
-        {"walkForward", "Walk forward", "W", {"Pad Left Stick Up"}},
-        {"walkBack", "Walk back", "S", {"Pad Left Stick Down"}},
-        {"walkLeft", "Step left", "A", {"Pad Left Stick Left"}},
-        {"walkRight", "Step right", "D", {"Pad Left Stick Right"}},
+        {"walkForward", "Walk forward", "W", {"Pad Left Stick Up", "Touch Stick Up"}},
+        {"walkBack", "Walk back", "S", {"Pad Left Stick Down", "Touch Stick Down"}},
+        {"walkLeft", "Step left", "A", {"Pad Left Stick Left", "Touch Stick Left"}},
+        {"walkRight", "Step right", "D", {"Pad Left Stick Right", "Touch Stick Right"}},
         {"run", "Run", "Left Shift", {"Pad Left Stick Press"}},
         {"steady", "Steady the scope", "Left Shift", {"Pad Left Shoulder"}},
         {"aimLeft", "Aim left", "LeftArrow", {"Pad Right Stick Left"}},

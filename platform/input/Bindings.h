@@ -2,7 +2,8 @@
 // platform's own names of keys, mouse buttons and pad inputs ("W", "Left Shift", "Mouse1",
 // "Pad A", "Pad Left Stick Up"). Each action has one control the player may change, kept in the
 // stored preferences under "controls.key.<action>", and fixed ones of the pad (and a second
-// key or button where it has one). An action is held while any of its controls is.
+// key or button where it has one, and the on-screen stick's). An action is held while any of
+// its controls is.
 #pragma once
 #include <string>
 #include <vector>

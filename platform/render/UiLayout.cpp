@@ -13,6 +13,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchStick.h"
 
 namespace kestravel {
 
@@ -45,6 +46,12 @@ std::optional<UiControl> controlOf(const GameObject& child) {
         c.field = field;
         c.text = field->text;
         c.characterLimit = field->characterLimit;
+        return c;
+    }
+    if (auto* stick = child.getComponent<TouchStick>(); stick && stick->enabled()) {
+        c.kind = UiControl::Kind::Stick;
+        c.stick = stick;
+        c.radius = stick->radius;
         return c;
     }
     if (const Text* text = shownText(child)) {

@@ -20,10 +20,11 @@ namespace kestravel {
 class AdNetworks;
 class Button;
 class InputField;
+class TouchStick;
 class World;
 
 struct UiControl {
-    enum class Kind { Label, Button, InputField };
+    enum class Kind { Label, Button, InputField, Stick };
     Kind kind = Kind::Label;
     std::string path;  // the control's object, unique: what the GUI identifies it by
     std::string text;  // a label's text, a button's caption, a field's text
@@ -38,6 +39,8 @@ struct UiControl {
     bool sameRow = false;
     Ref<Button> button;
     Ref<InputField> field;
+    Ref<TouchStick> stick;
+    float radius = 0;  // sticks only, canvas pixels
 };
 
 struct UiPanel {
@@ -62,7 +65,7 @@ struct UiPanel {
 // Every active object with active labels, buttons or input fields among its children, and no
 // CanvasGroup out of sight over it, is one panel, in scene order. A child with a button is a
 // button (captioned by the button's label, else its own Text, else its name); else one with an
-// input field is a field; else one with a Text is a label.
+// input field is a field; else one with a touch stick is a stick; else one with a Text is a label.
 std::vector<UiPanel> uiPanels(const World& world);
 // Where a panel of this size wants to stand on a screen with the origin at the top left:
 // centred on its anchor when laid out or a backdrop panel, else at the bottom centre, above a

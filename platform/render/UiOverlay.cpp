@@ -18,6 +18,7 @@
 #include "platform/render/GuiFonts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/TouchStick.h"
 
 namespace kestravel {
 
@@ -270,6 +271,7 @@ glm::vec2 UiOverlay::drawPanel(World& world, const UiPanel& panel, const GuiRect
             case UiControl::Kind::Label: drawLabel(c, scale); break;
             case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
             case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
+            case UiControl::Kind::Stick: drawStick(c, scale); break;
             }
         }
         popFontSize();
@@ -291,7 +293,30 @@ void UiOverlay::drawCardControl(World& world, const UiControl& c, float scale) {
     }
     case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
     case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
+    case UiControl::Kind::Stick: drawStick(c, scale); break;
     }
+}
+
+// A ring with a knob that follows the finger (or the held pointer) within the ring; the push
+// goes to the stick as it is drawn, and back to the middle when let go.
+void UiOverlay::drawStick(const UiControl& c, float scale) {
+    const float r = c.radius * scale;
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton(("##" + c.path).c_str(), ImVec2(2 * r, 2 * r));
+    const ImVec2 centre(corner.x + r, corner.y + r);
+    glm::vec2 push(0.0f);
+    if (ImGui::IsItemActive()) {
+        const ImVec2 at = ImGui::GetIO().MousePos;
+        push = glm::vec2(at.x - centre.x, centre.y - at.y) / r;  // y up
+        if (glm::length(push) > 1.0f) push = glm::normalize(push);
+    }
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddCircleFilled(centre, r, IM_COL32(20, 24, 30, 110), 48);
+    draw->AddCircle(centre, r, IM_COL32(235, 240, 245, 170), 48, 2.0f * scale);
+    const ImVec2 knob(centre.x + push.x * r * 0.6f, centre.y - push.y * r * 0.6f);
+    draw->AddCircleFilled(knob, r * 0.4f, IM_COL32(70, 110, 160, 230), 32);
+    draw->AddCircle(knob, r * 0.4f, IM_COL32(235, 240, 245, 200), 32, 1.5f * scale);
+    if (TouchStick* stick = c.stick.get(); stick && playerActions_ && push != stick->pushed()) stick->push(push);
 }
 
 void UiOverlay::drawBanners(World& world) {

@@ -124,9 +124,12 @@ void Window::capturePointer(const Input& input) {
 }
 
 void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
-    const bool pointerEvent = event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
-                              event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
-    if (playerInput_ && !(captured_ && pointerEvent)) ImGui_ImplSDL2_ProcessEvent(&event);
+    // The captured mouse is over no control; a finger (which SDL also sends as the mouse) still is.
+    const bool mouse = (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) ||
+                       ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                        event.button.which != SDL_TOUCH_MOUSEID) ||
+                       (event.type == SDL_MOUSEWHEEL && event.wheel.which != SDL_TOUCH_MOUSEID);
+    if (playerInput_ && !(captured_ && mouse)) ImGui_ImplSDL2_ProcessEvent(&event);
     Input& input = world.service<Input>();
     const ImGuiIO& io = ImGui::GetIO();
     if (gamepads_ && gamepads_->handle(event, [&](const std::string& name, bool down, bool control) {

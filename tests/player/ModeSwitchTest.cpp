@@ -104,7 +104,7 @@ TEST_F(ModeSwitch, OnlyTheActiveModesControlsAreOnScreen) {
         for (const UiPanel& panel : uiPanels(game.world)) paths.insert(panel.path);
         return paths;
     };
-    const std::set<std::string> car = {"/VehicleCanvas", "/PedalCanvas"}, foot = {"/MiniCanvasTwo"};
+    const std::set<std::string> car = {"/VehicleCanvas", "/PedalCanvas"}, foot = {"/MiniCanvasTwo", "/WalkCanvas"};
     auto shows = [&](const std::set<std::string>& these, bool shown) {
         const std::set<std::string> now = onScreen();
         for (const std::string& path : these) EXPECT_EQ(now.count(path) > 0, shown) << path;

@@ -10,6 +10,7 @@
 #include "platform/kits/Scope.h"
 #include "platform/kits/Walker.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/TouchStick.h"
 
 using namespace kestravel;
 
@@ -126,6 +127,23 @@ TEST_F(Walking, ShiftRunsUnlessTheScopeIsZoomed) {
     const float scoped = glm::length(walk("W"));
     EXPECT_NEAR(scoped, walker.walkSpeed * seconds_, 0.05f);
     input.queueControl("Left Shift", Input::Action::Up);
+}
+
+// The on-screen stick walks as the keys do; getting back in the car hides it, and it lets go.
+TEST_F(Walking, TheOnScreenStickWalksAndLetsGoWhenItIsHidden) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    shooter().setRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));  // along the car, to -z
+    game.step(5);
+    TouchStick& stick = game.component<TouchStick>("/WalkCanvas/Stick");
+    const glm::vec3 from = shooter().position();
+    stick.push({0.1f, 0.9f});  // up, a little right: within the dead zone across
+    game.step(30);
+    const glm::vec3 went = shooter().position() - from;
+    EXPECT_LT(went.z, -0.5f) << "forward";
+    EXPECT_NEAR(went.x, 0.0f, 1e-3f);
+    ASSERT_TRUE(press(kChangeButton).pressed);  // in the car: the stick is out of sight
+    game.step(2);
+    EXPECT_FALSE(Input::action("walkForward"));
 }
 
 // In the car (the scope brought up while riding included) the keys move no shooter; getting out
