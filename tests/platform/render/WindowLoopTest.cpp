@@ -197,6 +197,23 @@ TEST_F(WindowLoop, KeysWithoutAGameNameAreControlsByTheirOwnName) {
     EXPECT_FALSE(Input::action("run"));
 }
 
+// The pointer is captured while the game asks for it frame by frame, and let go when it stops
+// asking or a full-screen ad covers the game.
+TEST_F(WindowLoop, ThePointerIsCapturedOnlyWhileTheGameAsksAndNoAdCoversIt) {
+    Input& input = world().service<Input>();
+    input.capturePointer();
+    ASSERT_TRUE(loop->turn(1));
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+    ASSERT_TRUE(loop->turn(1));
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "no longer asked for";
+    bool covered = true;
+    input.setCover([&] { return covered; });
+    input.capturePointer();
+    loop->turn(1);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "under an ad";
+    input.setCover(nullptr);
+}
+
 TEST_F(WindowLoop, ACoverHoldsTheGameAndTakesItsKeysUntilThePlayerAnswersIt) {
     bool covered = true;
     Input& input = world().service<Input>();
