@@ -58,6 +58,7 @@ std::optional<UiControl> controlOf(const GameObject& child) {
         c.kind = UiControl::Kind::Label;
         c.text = text->text;
         c.caption = text->caption;
+        c.icon = text->icon;
         c.fontSize = text->fontSize;
         return c;
     }

@@ -29,6 +29,7 @@ struct UiControl {
     std::string path;  // the control's object, unique: what the GUI identifies it by
     std::string text;  // a label's text, a button's caption, a field's text
     std::string caption;  // labels only: what the text is, shown before it
+    std::string icon;     // labels only: drawn in place of the caption's word, when known
     int fontSize = 0;  // labels only
     bool enabled = true;  // buttons only: enabled and interactable
     bool checked = false;  // buttons only

@@ -45,6 +45,18 @@ protected:
 
 // A group out of sight hides the panels on it and under it, and only while it is out of sight;
 // a disabled group hides nothing.
+// An icon goes to the drawing beside the caption's word, which stays for what reads the panel.
+TEST_F(UiPanels, ALabelsIconComesWithItsCaption) {
+    GameObject& hud = world.createObject("Hud");
+    Text& time = label(hud, "Time", "03:19");
+    time.caption = "Time";
+    time.icon = "clock";
+    const UiPanel* p = panel("/Hud");
+    ASSERT_TRUE(p && p->controls.size() == 1);
+    EXPECT_EQ(p->controls[0].icon, "clock");
+    EXPECT_EQ(p->controls[0].caption, "Time");
+}
+
 TEST_F(UiPanels, ACanvasGroupOutOfSightHidesItsPanelsWithoutDeactivatingThem) {
     GameObject& canvas = world.createObject("Canvas");
     button(canvas, "Gas");
