@@ -62,7 +62,7 @@ void ControlSettings::showKeys() {
         const ActionBinding* binding = bindings.find(child->name());
         Button* button = child->getComponent<Button>();
         if (!binding || !button) continue;
-        button->label = binding->label + ": " + (waitingFor_ == binding->action ? "press a key" : binding->control);
+        button->label = binding->label + ": " + (waitingFor_ == binding->action ? "press a key" : controlLabel(binding->control));
     }
 }
 

@@ -30,6 +30,18 @@ std::vector<ActionBinding> defaultBindings() {
 
 }  // namespace
 
+std::string controlLabel(const std::string& control) {
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"Mouse0", "Left mouse button"}, {"Mouse1", "Right mouse button"}, {"Mouse2", "Middle mouse button"},
+        {"UpArrow", "Up arrow"},         {"DownArrow", "Down arrow"},      {"LeftArrow", "Left arrow"},
+        {"RightArrow", "Right arrow"},
+    };
+    for (const auto& [name, label] : kLabels)
+        if (control == name) return label;
+    if (control.rfind("Alpha", 0) == 0 && control.size() == 6) return control.substr(5);  // the digit keys
+    return control;
+}
+
 Bindings::Bindings() : actions_(defaultBindings()), defaults_(actions_) {}
 
 const ActionBinding* Bindings::find(const std::string& action) const {

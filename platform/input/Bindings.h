@@ -20,6 +20,10 @@ struct ActionBinding {
     std::vector<std::string> fixed;
 };
 
+// How a control reads to the player: "Right mouse button" for "Mouse1", "Up arrow" for "UpArrow";
+// other names as they are.
+std::string controlLabel(const std::string& control);
+
 class Bindings {
 public:
     static constexpr const char* kStoredPrefix = "controls.key.";

@@ -89,7 +89,8 @@ TEST_F(Controls, TheKeysCardBindsAnActionToTheNextKeyPressed) {
     EXPECT_EQ(label("run"), "Run: Left Ctrl");
     EXPECT_EQ(game.prefs().getString("controls.key.run"), "Left Ctrl");
     bindNext("fire", &Input::queueKey, "Mouse1");
-    EXPECT_EQ(label("fire"), "Fire: Mouse1") << "a mouse button binds as a key does";
+    EXPECT_EQ(label("fire"), "Fire: Right mouse button") << "a mouse button binds as a key does";
+    EXPECT_EQ(input().bindings.find("fire")->control, "Mouse1");
 
     bindNext("walkForward", &Input::queueKey, "Escape");
     EXPECT_EQ(label("walkForward"), "Walk forward: W") << "Escape keeps the old key";
