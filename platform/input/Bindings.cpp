@@ -25,6 +25,7 @@ std::vector<ActionBinding> defaultBindings() {
         {"fire", "Fire", "Space", {"Mouse0", "Pad A", "Pad Right Trigger"}},
         {"zoom", "Zoom", "Mouse1", {"Pad Left Trigger"}},
         {"changeMode", "Get out / Get in", "E", {"Pad Y"}},
+        {"pause", "Pause", "P", {"Pad Start"}},
     };
 }
 

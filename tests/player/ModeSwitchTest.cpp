@@ -150,6 +150,18 @@ TEST_F(ModeSwitch, TheChangeModeKeyGetsOutAndBackIn) {
     expectInCar();
 }
 
+// The captured pointer cannot reach the Pause button either: the pause action (P, the pad's
+// Start) presses it, which lets the pointer go.
+TEST_F(ModeSwitch, ThePauseKeyPausesOnFoot) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    Input& input = game.world.service<Input>();
+    input.queueControl("Pad Start", Input::Action::Tap);
+    game.step(2);
+    EXPECT_TRUE(game.object("/Canvas/PausePanel").activeInHierarchy());
+    EXPECT_EQ(game.world.clock().timeScale, 0.0f);
+    EXPECT_FALSE(input.pointerCaptureWanted());
+}
+
 class ScopeSwitch : public ModeSwitch, public ::testing::WithParamInterface<bool> {};
 
 // The switch's value is ignored, and the button still takes the car-to-foot direction next.
