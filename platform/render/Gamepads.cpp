@@ -143,7 +143,7 @@ void Gamepads::hold(Pad& pad, int source, std::optional<std::string> key, const 
 }
 
 void Gamepads::holdControl(Pad& pad, const std::string& control, bool down, const KeyChange& change) {
-    if (down == pad.controls.count(control) > 0) return;
+    if (down == (pad.controls.count(control) > 0)) return;
     if (down) pad.controls.insert(control);
     else pad.controls.erase(control);
     change(control, down, true);
