@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/kits/Car.h"
+#include "platform/kits/ModeCanvas.h"
 #include "platform/kits/Scope.h"
 #include "platform/kits/Speedometer.h"
 #include "platform/kits/ShootingKit.h"
@@ -17,6 +18,7 @@ void registerKitComponents() {
     r.add<Car>("Car");
     r.add<Speedometer>("Speedometer");
     r.add<Walker>("Walker");
+    r.add<ModeCanvas>("ModeCanvas");
 }
 
 }  // namespace kestravel
