@@ -614,12 +614,12 @@ def scene():
             {"class": "Rigidbody", "fields": {"mass": 1200}},
             {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
             {"class": "Car", "fields": {"driver": "/Car/Driver"}},
-            {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
+            {"class": "MeshRenderer", "fields": {"mesh": "car-body", "color": [0.2, 0.4, 0.85]}},
             {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}},
             # The engine idles when the car stands and rises with its speed.
             {"class": "AudioSource", "fields": {"clip": "engine", "loop": True, "playOnAwake": True, "volume": 0.35}},
             {"class": "PitchBySpeed", "fields": {"idlePitch": 0.6, "topPitch": 1.9, "topSpeed": 30}}],
-         "children": [
+         "children": car_wheels() + [
              {"name": "ModeTrigger", "position": [0, 1.24, 0], "components": [
                  {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
                  {"class": "TriggerEnter", "fields": {"ChangeButton": "/Canvas/ChangeButton"}}]},
@@ -644,6 +644,14 @@ def scene():
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
     ]
     return {"objects": objects}
+
+
+def car_wheels():
+    """The car's four wheels, rolling with its speed; the front pair steers."""
+    return [{"name": f"Wheel{side}{end}", "position": [x * 0.86, -0.37, z * 1.25], "components": [
+        {"class": "MeshRenderer", "fields": {"mesh": f"car-wheel-{'left' if x < 0 else 'right'}"}},
+        {"class": "CarWheel", "fields": {"car": "/Car", "radius": 0.38, "steerAngle": 28 if z > 0 else 0}}]}
+        for side, x in (("L", -1), ("R", 1)) for end, z in (("F", 1), ("B", -1))]
 
 
 def ambient(name, clip):
