@@ -637,8 +637,8 @@ def scene():
                   {"class": "AudioSource", "fields": {"clip": "footstep", "volume": 0.5}},
                   {"class": "StepSounds", "fields": {"stride": 0.9}}]}]}]},
         {"name": "Landscapes", "children": [
-            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_SCENERY, ambient("Birds", "birds")),
-            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_SCENERY, ambient("Wind", "wind")), active=False)]},
+            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_GROUND, JUNGLE_SCENERY, ambient("Birds", "birds")),
+            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_GROUND, SNOW_SCENERY, ambient("Wind", "wind")), active=False)]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
@@ -687,9 +687,16 @@ def landscape_scenery(kinds):
     return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
 
 
-def landscape(terrain_object, sky, kinds, sound):
-    """A terrain with the sky it is seen under, its scenery and its own sound."""
+# The ground textures each landscape's layers are drawn with. The snow's second layer, in
+# patches round the start, is stony ground under snow rather than bare rock.
+JUNGLE_GROUND = ["grass", "leaves", "snow"]
+SNOW_GROUND = ["snow", "snowy-rock", "ice"]
+
+
+def landscape(terrain_object, sky, ground, kinds, sound):
+    """A terrain with the sky it is seen under, its ground's look, its scenery and its own sound."""
     terrain_object["components"].append({"class": "Sky", "fields": sky})
+    terrain_object["components"].append({"class": "TerrainLayers", "fields": {"textures": ground}})
     terrain_object["children"] = landscape_scenery(kinds) + [sound]
     return terrain_object
 

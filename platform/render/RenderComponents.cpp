@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Scatter.h"
 #include "platform/render/Sky.h"
+#include "platform/render/TerrainLayers.h"
 
 void registerRenderComponents() {
     Registry& r = Registry::instance();
@@ -14,4 +15,5 @@ void registerRenderComponents() {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Scatter>("Scatter");
     r.add<Sky>("Sky");
+    r.add<TerrainLayers>("TerrainLayers");
 }

@@ -139,6 +139,56 @@ void main() {
 }
 )";
 
+// A terrain's hills are smooth, so their light is worked out per vertex as well; each pixel reads
+// the terrain's baked colour, adds the shadow and, near the eye, a fine grain.
+const char* kTerrainVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uAmbient;
+uniform vec2 uTerrainOrigin;
+uniform vec2 uTerrainSize;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec2 vColorAt;
+out vec2 vGround;
+out float vFog;
+out float vNear;
+void main() {
+    vec3 n = normalize(aNormal);
+    vAmbient = uAmbient * mix(vec3(0.55, 0.52, 0.48), vec3(1.0), 0.5 + 0.5 * n.y);
+    vSun = (1.0 - uAmbient) * max(dot(n, uToSun), 0.0) * uSunColor;
+    placeInShadowMap(vec4(aPosition, 1.0));
+    float d = distance(aPosition, uEye);
+    vFog = fogAt(d);
+    vNear = clamp(1.0 - d / 40.0, 0.0, 1.0);
+    vColorAt = (aPosition.xz - uTerrainOrigin) / uTerrainSize;
+    vGround = aPosition.xz;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kTerrainFragmentShader = R"(
+in vec3 vAmbient;
+in vec3 vSun;
+in vec2 vColorAt;
+in vec2 vGround;
+in float vFog;
+in float vNear;
+uniform vec3 uHorizon;
+uniform sampler2D uColors;
+uniform sampler2D uNoise;
+out vec4 fragColor;
+void main() {
+    vec3 color = texture(uColors, vColorAt).rgb;
+    float fine = texture(uNoise, vGround * (1.0 / 1.3)).r;
+    vec3 lit = color * (vAmbient + vSun * sunlight()) * (1.0 + vNear * 0.5 * (fine - 0.5));
+    fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
+}
+)";
+
 // One triangle over the whole screen at the far plane: only pixels nothing else covered get sky.
 // The view ray is linear across the screen before it is normalised, so the corners carry it.
 const char* kSkyVertexShader = R"(
@@ -197,6 +247,7 @@ void main() { fragColor = vec4(0.97, 0.98, 1.0, 1.0); }
 
 constexpr int kSnowFlakes = 1800;
 constexpr int kShadowUnit = 1;
+constexpr int kNoiseUnit = 2, kTerrainColorUnit = 3;
 constexpr float kShadowRadius = 36.0f;  // metres round a point ahead of the eye
 constexpr float kWideGroundSize = 2000.0f;
 constexpr int kNoiseSize = 256;
@@ -226,6 +277,8 @@ bool Renderer::build(std::string& error) {
     if (!meshProgram_) return false;
     groundProgram_ = buildProgram((vertexHead + kGroundVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kGroundFragmentShader).c_str(), error);
     if (!groundProgram_) return false;
+    terrainProgram_ = buildProgram((vertexHead + kTerrainVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kTerrainFragmentShader).c_str(), error);
+    if (!terrainProgram_) return false;
     if (!shadowMap_.build(error)) return false;
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
@@ -255,6 +308,7 @@ Renderer::~Renderer() {
     batches_.clear();
     glDeleteProgram(meshProgram_);
     glDeleteProgram(groundProgram_);
+    glDeleteProgram(terrainProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(snowProgram_);
     glDeleteVertexArrays(1, &skyArray_);
@@ -447,16 +501,17 @@ void Renderer::drawScene(const World& world, int width, int height) {
     useLitProgram(meshProgram_, viewProjection, view, air, light);
     for (auto& [kind, batch] : batches_)
         if (kind != kGroundMesh) drawBatch(batch);
-    const bool terrainDrawn = terrains_->draw(world);
+    glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    useLitProgram(terrainProgram_, viewProjection, view, air, light);
+    glUniform1i(glGetUniformLocation(terrainProgram_, "uNoise"), kNoiseUnit);
+    const bool terrainDrawn = terrains_->draw(world, terrainProgram_, kTerrainColorUnit);
     if (Batch* ground = batchFor(kGroundMesh)) {
         // A scene without a ground of its own stands on a wide one; beyond a landscape's edge the
         // sky's horizon colour below the horizon matches the fog, so no second sheet is needed there.
         if (ground->upright.empty() && ground->mirrored.empty() && !terrainDrawn) ground->upright = wideGround_;
-        shadowMap_.bindTexture(kShadowUnit);  // the terrain may have used the unit
         useLitProgram(groundProgram_, viewProjection, view, air, light);
-        glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+        glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), kNoiseUnit);
         drawBatch(*ground);
     }
 
@@ -469,10 +524,10 @@ void Renderer::drawScene(const World& world, int width, int height) {
     drawSky(view, float(width) / float(height));
     if (air.snow) drawSnow(viewProjection, view, world.clock().time, float(target.width) / float(width));
 
-    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int unit : {kShadowUnit, kNoiseUnit, kTerrainColorUnit, 0}) {
+        glActiveTexture(GL_TEXTURE0 + unsigned(unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glUseProgram(0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);

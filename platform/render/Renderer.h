@@ -78,7 +78,7 @@ private:
     // pixelScale: the scene frame's pixels per window pixel, so flakes keep their size on screen.
     void drawSnow(const glm::mat4& viewProjection, const View& view, float time, float pixelScale);
 
-    unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
+    unsigned meshProgram_ = 0, groundProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
     RenderSettings settings_;
     bool shadows_;
     ShadowMap shadowMap_;
