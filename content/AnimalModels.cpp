@@ -4,6 +4,8 @@
 #include "content/Rig.h"
 #include "platform/render/MeshLibrary.h"
 
+namespace kestravel {
+
 namespace {
 
 const Paint kCoat = Paint::coated();
@@ -204,3 +206,5 @@ void addAnimalModels() {
     collar("boar", {0, 0.52f, 0.5f}, 0.22f, 95);
     collar("bear", {0, 1.1f, 0.82f}, 0.3f, 80);
 }
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "content/Models.h"
 #include "platform/render/MeshLibrary.h"
 
+namespace kestravel {
+
 namespace {
 
 const Paint kPaint = Paint::coated();
@@ -58,3 +60,5 @@ void addVehicleModels() {
     library.add("car-wheel-right", [] { MeshBuilder b; wheel(b, glm::vec3(0.0f), 1.0f); return b.build(); }());
     library.add("arrow", arrow());
 }
+
+}  // namespace kestravel

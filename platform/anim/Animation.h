@@ -16,6 +16,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 struct AnimationKey {
     float time = 0;
     std::optional<glm::vec3> position;  // local
@@ -97,3 +99,4 @@ private:
     std::vector<std::pair<Target*, Blend>> blends_;  // this frame's pose, by child
 };
 
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 #include "platform/core/ClassInfoFwd.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 // It drives like a car, not a cursor: the gas pulls hard from rest and less as the speed
 // builds (as gears do), the brake slows it to a stop before it reverses, a released pedal
 // lets it roll to a stop (the brake held on after a stop keeps it standing: a new press
@@ -44,3 +46,5 @@ private:
 
     bool stoppedByBrake_ = false;  // the brake brought it to a stop: it reverses only on a new press
 };
+
+}  // namespace kestravel

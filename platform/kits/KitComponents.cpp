@@ -8,6 +8,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/kits/Walker.h"
 
+namespace kestravel {
+
 void registerKitComponents() {
     Registry& r = Registry::instance();
     if (r.find("Rifle")) return;
@@ -18,3 +20,5 @@ void registerKitComponents() {
     r.add<Speedometer>("Speedometer");
     r.add<Walker>("Walker");
 }
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kestravel {
+
 namespace {
 const Rigidbody* liveRigidbody(const BoxCollider& c) {
     const Rigidbody* rb = c.rigidbody_.get();
@@ -181,3 +183,5 @@ void PhysicsSystem::moveBodies(GameObject& object) {
         if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body() && !c->isTrigger)
             physics_.setPose(c->body(), c->worldCenter(), object.transform().rotation());
 }
+
+}  // namespace kestravel

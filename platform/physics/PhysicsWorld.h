@@ -18,6 +18,8 @@
 #include <glm/vector_relational.hpp>
 #include <optional>
 
+namespace kestravel {
+
 using BodyId = int;  // never reused within one PhysicsWorld
 
 // Which axes of a dynamic body physics may no longer move or turn (world axes).
@@ -165,3 +167,5 @@ private:
     std::vector<BodyId> contacts_;
     BodyId nextId_ = 1;
 };
+
+}  // namespace kestravel

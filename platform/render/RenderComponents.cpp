@@ -7,6 +7,8 @@
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainLayers.h"
 
+namespace kestravel {
+
 void registerRenderComponents() {
     Registry& r = Registry::instance();
     if (r.find("Camera")) return;
@@ -17,3 +19,5 @@ void registerRenderComponents() {
     r.add<Sky>("Sky");
     r.add<TerrainLayers>("TerrainLayers");
 }
+
+}  // namespace kestravel

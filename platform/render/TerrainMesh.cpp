@@ -10,6 +10,8 @@
 #include "platform/render/TerrainTexture.h"
 #include "platform/terrain/Terrain.h"
 
+namespace kestravel {
+
 namespace {
 constexpr glm::vec3 kUncolouredLayer{0.5f};
 constexpr int kFloatsPerVertex = 9;
@@ -145,3 +147,5 @@ bool TerrainDrawer::draw(const World& world, unsigned program, int textureUnit) 
     glEnable(GL_CULL_FACE);
     return drawn;
 }
+
+}  // namespace kestravel

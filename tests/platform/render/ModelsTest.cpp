@@ -14,6 +14,8 @@
 #include "content/Rig.h"
 #include "platform/render/MeshLibrary.h"
 
+using namespace kestravel;
+
 namespace {
 
 using Key = std::tuple<long, long, long>;
