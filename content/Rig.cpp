@@ -4,6 +4,8 @@
 
 #include "platform/render/MeshLibrary.h"
 
+namespace kestravel {
+
 namespace {
 
 std::map<std::string, std::vector<RigJoint>>& jointsByKind() {
@@ -51,3 +53,5 @@ const std::vector<RigJoint>& rigJoints(const std::string& kind) {
     auto it = jointsByKind().find(kind);
     return it == jointsByKind().end() ? none : it->second;
 }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 
 #include "platform/render/Mesh.h"
 
+namespace kestravel {
+
 struct RigJoint {
     std::string part;    // the child object: "Body", "Neck", "Head", "LegLF", ..., "Tail"
     std::string parent;  // empty: the animal's own object
@@ -44,3 +46,5 @@ private:
 
 // The joints of each animal kind that is rigged ("stag", "wolf", ...), in the order of its parts.
 const std::vector<RigJoint>& rigJoints(const std::string& kind);
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/kits/Car.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 void CarWheel::update() {
     const Car* driven = car.get();
     if (!driven || radius <= 0) return;
@@ -21,3 +23,5 @@ void CarWheel::update() {
 void CarWheel::describe(ClassInfo<CarWheel>& c) {
     c.field("car", &CarWheel::car).field("radius", &CarWheel::radius).field("steerAngle", &CarWheel::steerAngle);
 }
+
+}  // namespace kestravel

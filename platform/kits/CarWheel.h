@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace kestravel {
+
 class Car;
 
 class CarWheel : public Component {
@@ -21,3 +23,5 @@ public:
 private:
     float rolled_ = 0;
 };
+
+}  // namespace kestravel

@@ -8,9 +8,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class TerrainLayers : public Component {
 public:
     std::vector<std::string> textures;  // one per layer of the terrain on this object
 
     static void describe(ClassInfo<TerrainLayers>& c) { c.field("textures", &TerrainLayers::textures); }
 };
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/render/GroundTexture.h"
 #include "platform/terrain/Terrain.h"
 
+namespace kestravel {
+
 namespace {
 
 constexpr int kNoiseSize = 128;
@@ -145,3 +147,5 @@ std::vector<uint8_t> bakeTerrainTexture(const Terrain& terrain, const std::vecto
         }
     return rgb;
 }
+
+}  // namespace kestravel

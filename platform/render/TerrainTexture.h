@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+namespace kestravel {
+
 class Terrain;
 
 // Noise values in 0..1 at one point of the ground, broad to fine.
@@ -21,3 +23,5 @@ glm::vec3 groundLayerColor(const std::string& texture, const glm::vec3& fallback
 
 // `size` by `size` RGB texels over the terrain, row 0 at its origin's z, column 0 at its x.
 std::vector<uint8_t> bakeTerrainTexture(const Terrain& terrain, const std::vector<std::string>& textures, int size);
+
+}  // namespace kestravel

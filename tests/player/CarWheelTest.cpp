@@ -9,6 +9,8 @@
 #include "platform/kits/Car.h"
 #include "platform/kits/CarWheel.h"
 
+using namespace kestravel;
+
 namespace {
 
 class CarWheels : public LevelWorld {

@@ -6,6 +6,8 @@
 #include "platform/render/TerrainTexture.h"
 #include "platform/terrain/Terrain.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr int kSize = 64;
