@@ -316,7 +316,6 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &skyArray_);
     glDeleteTextures(1, &noiseTexture_);
     scene_.release();
-    frame_.release();
 }
 
 void Renderer::Target::resize(int w, int h) {
@@ -460,19 +459,17 @@ void Renderer::drawShadows(const glm::mat4& light) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::drawScene(const World& world, int width, int height) {
-    watchBudget();
+void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
+    const bool again = pass == Pass::Again && shownView_;
+    if (!again) watchBudget();
     width = std::max(width, 1);
     height = std::max(height, 1);
     const float scale = std::clamp(settings_.sceneScale, 0.25f, 1.0f);
-    const bool scaled = scale < 1.0f;
-    if (width != frame_.width || height != frame_.height) drawn_ = false;
-    frame_.resize(width, height);
-    if (scaled) scene_.resize(std::max(int(std::lround(width * scale)), 1), std::max(int(std::lround(height * scale)), 1));
-    const Target& target = scaled ? scene_ : frame_;
+    scene_.resize(std::max(int(std::lround(width * scale)), 1), std::max(int(std::lround(height * scale)), 1));
+    const Target& target = scene_;
 
     const View wanted = sceneView(world);
-    shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
+    if (!again) shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
     const View view = *shownView_;
     const glm::mat4 viewProjection = projectionMatrix(view, float(width) / float(height)) * viewMatrix(view);
     const Air air = airOf(world);
@@ -534,31 +531,25 @@ void Renderer::drawScene(const World& world, int width, int height) {
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.frameBuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.frameBuffer);
-        glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame_.frameBuffer);
-        glViewport(0, 0, width, height);
-    }
-    drawn_ = true;
-}
-
-void Renderer::present(int width, int height) const {
-    if (!frame_.frameBuffer) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.frameBuffer);
+    // Straight into the window's back buffer, where the GUI joins it: no second full-size copy.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.frameBuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scene_.width == width ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    shownWidth_ = width;
+    shownHeight_ = height;
+    drawn_ = true;
 }
 
 std::optional<Pixels> Renderer::readFrame() const {
     if (!drawn_) return std::nullopt;
-    Pixels pixels{frame_.width, frame_.height, std::vector<uint8_t>(size_t(frame_.width) * size_t(frame_.height) * 4)};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.frameBuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frame_.width, frame_.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+    const int width = shownWidth_, height = shownHeight_;
+    Pixels pixels{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
     flipRows(pixels);
     // The frame's alpha is whatever blending left; a screenshot is opaque.
     for (size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;
