@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlTexture.h"
 #include "platform/render/GroundTexture.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneView.h"
@@ -289,15 +290,7 @@ bool Renderer::build(std::string& error) {
     glGenVertexArrays(1, &skyArray_);
 
     const std::vector<uint8_t> noise = groundNoise(kNoiseSize, 7);
-    glGenTextures(1, &noiseTexture_);
-    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    noiseTexture_ = fillTexture(0, kNoiseSize, 1, noise, TextureEdges::Repeat);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     const glm::mat4 wide = glm::scale(glm::mat4(1.0f), glm::vec3(kWideGroundSize, 1.0f, kWideGroundSize));

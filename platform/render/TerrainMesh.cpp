@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/World.h"
+#include "platform/render/GlTexture.h"
 #include "platform/render/TerrainLayers.h"
 #include "platform/render/TerrainTexture.h"
 #include "platform/terrain/Terrain.h"
@@ -79,15 +80,7 @@ void TerrainDrawer::release(Uploaded& mesh) {
 void TerrainDrawer::bake(Uploaded& mesh, const Terrain& terrain) {
     const auto* layers = terrain.getComponent<TerrainLayers>();
     const std::vector<uint8_t> rgb = bakeTerrainTexture(terrain, layers ? layers->textures : std::vector<std::string>{}, kBakedSize);
-    if (!mesh.texture) glGenTextures(1, &mesh.texture);
-    glBindTexture(GL_TEXTURE_2D, mesh.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kBakedSize, kBakedSize, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    mesh.texture = fillTexture(mesh.texture, kBakedSize, 3, rgb, TextureEdges::Clamp);
 }
 
 void TerrainDrawer::upload(Uploaded& mesh, const Terrain& terrain) {
