@@ -348,12 +348,13 @@ Renderer::Batch* Renderer::batchFor(const std::string& kind) {
     return &batch;
 }
 
-void Renderer::collect(const World& world, const glm::mat4& viewProjection) {
+void Renderer::collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light) {
     for (auto& [kind, batch] : batches_) {
         batch.upright.clear();
         batch.mirrored.clear();
+        batch.casters.clear();
     }
-    const Frustum frustum(viewProjection);
+    const Frustum frustum(viewProjection), sunlit(light);
     const MeshLibrary& library = MeshLibrary::instance();
     std::vector<MeshDraw> draws = sceneMeshes(world);
     if (const auto* kit = world.findService<ShootingKit>()) {
@@ -365,6 +366,9 @@ void Renderer::collect(const World& world, const glm::mat4& viewProjection) {
         if (!batch) continue;
         const Mesh* mesh = library.find(draw.mesh);
         if (!mesh) mesh = library.find(kBoxMesh);
+        // Only what can cast into the map's square is drawn into it, seen or not.
+        if (shadows_ && draw.mesh != kGroundMesh && sunlit.mayContain(mesh->lo, mesh->hi, draw.model))
+            batch->casters.push_back({draw.model, draw.color});
         if (!frustum.mayContain(mesh->lo, mesh->hi, draw.model)) continue;
         auto& list = glm::determinant(glm::mat3(draw.model)) < 0 ? batch->mirrored : batch->upright;
         list.push_back({draw.model, draw.color});
@@ -444,10 +448,7 @@ void Renderer::drawShadows(const glm::mat4& light) {
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);  // thin parts (fronds, ears) cast from either side
     for (auto& [kind, batch] : batches_)
-        if (kind != kGroundMesh) {
-            batch.buffers->draw(batch.upright);
-            batch.buffers->draw(batch.mirrored);
-        }
+        if (!batch.casters.empty()) batch.buffers->draw(batch.casters);
     glEnable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -466,9 +467,9 @@ void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
     const View view = *shownView_;
     const glm::mat4 viewProjection = projectionMatrix(view, float(width) / float(height)) * viewMatrix(view);
     const Air air = airOf(world);
-    collect(world, viewProjection);
     const glm::vec3 forward = glm::normalize(view.forward * glm::vec3(1, 0, 1) + glm::vec3(0, 1e-4f, 0));
     const glm::mat4 light = ShadowMap::lightMatrix(view.eye + forward * (0.6f * kShadowRadius), air.toSun, kShadowRadius);
+    collect(world, viewProjection, light);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);

@@ -51,6 +51,7 @@ private:
     struct Batch {
         std::unique_ptr<MeshBuffers> buffers;
         std::vector<MeshInstance> upright, mirrored;
+        std::vector<MeshInstance> casters;  // those in the sun's shadow map, seen or not
     };
 
     // The scene's sky and light for this frame.
@@ -71,7 +72,7 @@ private:
 
     explicit Renderer(const RenderSettings& settings);
     bool build(std::string& error);
-    void collect(const World& world, const glm::mat4& viewProjection);
+    void collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light);
     Batch* batchFor(const std::string& kind);
     void drawBatch(Batch& batch);
     void useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air,
