@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/kits/Car.h"
 #include "platform/kits/CarWheel.h"
+#include "platform/kits/ModeCanvas.h"
 #include "platform/kits/Scope.h"
 #include "platform/kits/Speedometer.h"
 #include "platform/kits/ShootingKit.h"
@@ -19,6 +20,7 @@ void registerKitComponents() {
     r.add<CarWheel>("CarWheel");
     r.add<Speedometer>("Speedometer");
     r.add<Walker>("Walker");
+    r.add<ModeCanvas>("ModeCanvas");
 }
 
 }  // namespace kestravel
