@@ -65,7 +65,7 @@ glm::vec3 leaves(const GroundNoise& n) {
 }
 
 // Stones showing through a cover of snow: snowy ground, not bare rock.
-glm::vec3 snowyRock(const GroundNoise& n) { return mix(snow(n), rock(n), smooth(0.55f, 0.68f, n.mid) * smooth(0.4f, 0.62f, n.fine) * 0.8f); }
+glm::vec3 snowyRock(const GroundNoise& n) { return mix(snow(n), rock(n), smooth(0.58f, 0.7f, n.mid) * smooth(0.45f, 0.65f, n.fine) * 0.55f); }
 
 glm::vec3 ice(const GroundNoise& n) {
     const glm::vec3 clear = mix({0.58f, 0.76f, 0.88f}, {0.76f, 0.88f, 0.95f}, n.broad);
