@@ -770,8 +770,8 @@ HUNTED = {
 }
 
 PREFABS = {
-    **{name: prefab(*spec) for name, spec in HUNTED.items()},
-    **{f"grazing-{name}": prefab(*spec, marked=False) for name, spec in HUNTED.items()},
+    **{name: prefab(*kind) for name, kind in HUNTED.items()},
+    **{f"grazing-{name}": prefab(*kind, marked=False) for name, kind in HUNTED.items()},
     "deer": deer_prefab(),
     "wanderer": wanderer_prefab(),
     "attacker": attacker_prefab([0.34, 0.24, 0.16]),
