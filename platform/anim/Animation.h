@@ -63,25 +63,28 @@ public:
     static void describe(ClassInfo<Animation>& c);
 
 private:
-    struct ClipState {
-        float time = 0;
-        float weight = 0;
-        float target = 0;
-        float fadeRate = 0;  // weight per second towards target; 0: at once
-        bool playing = false;
-    };
-    struct Target {
-        Ref<GameObject> object;
-        glm::vec3 restPosition;
-        glm::quat restRotation;
-    };
     struct Blend {
         glm::vec3 position{0};
         float positionWeight = 0;
         glm::vec4 rotation{0};
         float rotationWeight = 0;
     };
+    struct Target {
+        Ref<GameObject> object;
+        glm::vec3 restPosition;
+        glm::quat restRotation;
+    };
 
+    struct ClipState {
+        float time = 0;
+        float weight = 0;
+        float target = 0;
+        float fadeRate = 0;  // weight per second towards target; 0: at once
+        bool playing = false;
+        // Each track's child, found on the clip's first pose (again if the clips are replaced).
+        const AnimationClip* resolved = nullptr;
+        std::vector<Target*> targets;
+    };
     void crossFadeByName(std::string name) { CrossFade(std::move(name)); }
     const AnimationClip* clip(const std::string& name, const char* call) const;
     static void start(ClipState& state);
@@ -93,13 +96,7 @@ private:
     std::map<std::string, ClipState> states_;
     std::vector<std::string> queue_;
     std::map<std::string, Target> targets_;
-    struct Posed {
-        std::string path;
-        Target* target;  // in targets_, whose entries never move
-        Blend blend;
-    };
-    // By track path; kept between frames, so that posing allocates nothing once it has grown.
-    std::vector<Posed> blends_;
+    std::vector<std::pair<Target*, Blend>> blends_;  // this frame's pose, by child
 };
 
 }  // namespace kestravel

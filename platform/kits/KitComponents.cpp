@@ -2,6 +2,7 @@
 
 #include "platform/core/Registry.h"
 #include "platform/kits/Car.h"
+#include "platform/kits/CarWheel.h"
 #include "platform/kits/ModeCanvas.h"
 #include "platform/kits/Scope.h"
 #include "platform/kits/Speedometer.h"
@@ -16,6 +17,7 @@ void registerKitComponents() {
     r.add<Rifle>("Rifle");
     r.add<Scope>("Scope");
     r.add<Car>("Car");
+    r.add<CarWheel>("CarWheel");
     r.add<Speedometer>("Speedometer");
     r.add<Walker>("Walker");
     r.add<ModeCanvas>("ModeCanvas");

@@ -5,6 +5,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Scatter.h"
 #include "platform/render/Sky.h"
+#include "platform/render/TerrainLayers.h"
 
 namespace kestravel {
 
@@ -16,6 +17,7 @@ void registerRenderComponents() {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Scatter>("Scatter");
     r.add<Sky>("Sky");
+    r.add<TerrainLayers>("TerrainLayers");
 }
 
 }  // namespace kestravel

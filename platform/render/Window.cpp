@@ -238,6 +238,10 @@ void Window::drawGui() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+void Window::drawGuiAgain() {
+    if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(data);
+}
+
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 }  // namespace kestravel

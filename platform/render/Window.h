@@ -51,6 +51,8 @@ public:
     // The GUI frame: begun before anything draws GUI, drawn into the current framebuffer last.
     void beginGuiFrame();
     void drawGui();
+    // The last GUI frame drawn once more, as it was (its draw lists live until the next frame begins).
+    void drawGuiAgain();
     void swap();
 
 private:
