@@ -279,7 +279,7 @@ void Animation::describe(ClassInfo<Animation>& c) {
             return out;
         },
         "is read-only: Play, CrossFade and PlayQueued change it");
-    c.op("Play", &Animation::Play).op("CrossFade", &Animation::crossFadeByName).op("PlayQueued", &Animation::PlayQueued);
+    c.op("Play", &Animation::Play).op("CrossFade", &Animation::CrossFade).op("PlayQueued", &Animation::PlayQueued);
     c.op("Stop", &Animation::Stop);
     c.check([](const Animation& a) -> std::optional<std::string> {
         for (const auto& clip : a.clips)

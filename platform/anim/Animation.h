@@ -92,7 +92,6 @@ private:
             playing = false;
         }
     };
-    void crossFadeByName(std::string name) { CrossFade(std::move(name)); }
     const AnimationClip* clip(const std::string& name, const char* call) const;
     static void start(ClipState& state);
     void advance(float seconds);

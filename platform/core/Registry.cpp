@@ -109,11 +109,21 @@ void writeField(Component& c, const std::string& field, const Json& value, const
     }
 }
 
+bool OpInfo::accepts(const Json& argument) const {
+    if (second == ArgKind::None) return argMatches(arg, argument);
+    return argument.is_array() && argument.size() == 2 && argMatches(arg, argument[0]) && argMatches(second, argument[1]);
+}
+
+std::string OpInfo::argumentName() const {
+    if (second == ArgKind::None) return argKindName(arg);
+    return std::string("an array of ") + argKindName(arg) + " and " + argKindName(second);
+}
+
 std::optional<std::string> callOperation(Component& component, const std::string& opName, const Json& arg) {
     const OpInfo* op = component.classInfo().op(opName);
     if (!op) return component.className() + " has no operation \"" + opName + "\"";
-    if (!argMatches(op->arg, arg))
-        return component.className() + "." + opName + " takes " + argKindName(op->arg) + ", got " + jsonTypeName(arg);
+    if (!op->accepts(arg))
+        return component.className() + "." + opName + " takes " + op->argumentName() + ", got " + jsonTypeName(arg);
     op->call(component, arg);
     return std::nullopt;
 }

@@ -54,7 +54,11 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     bool routine = false;
-    std::function<void(Component&, const Json&)> call;  // argument already checked against `arg`
+    std::function<void(Component&, const Json&)> call;  // argument already checked by `accepts`
+    ArgKind second = ArgKind::None;  // an operation of two arguments takes them as an array of two
+
+    bool accepts(const Json& argument) const;
+    std::string argumentName() const;  // for refusals: "takes <this>"
 };
 
 class ClassInfoBase {
@@ -133,6 +137,22 @@ public:
                            FieldCodec<Value>::fromJson(value, a, noPaths());
                            (static_cast<T&>(c).*fn)(std::move(value));
                        }});
+        return *this;
+    }
+    // An operation of two arguments, given as an array of the two values: ["Run", 0.5].
+    template <class A, class B>
+    ClassInfo& op(const std::string& opName, void (T::*fn)(A, B)) {
+        using First = std::decay_t<A>;
+        using Second = std::decay_t<B>;
+        ops.push_back({opName, argKindOf<First>(), false,
+                       [fn](Component& c, const Json& a) {
+                           First first{};
+                           Second second{};
+                           FieldCodec<First>::fromJson(first, a[0], noPaths());
+                           FieldCodec<Second>::fromJson(second, a[1], noPaths());
+                           (static_cast<T&>(c).*fn)(std::move(first), std::move(second));
+                       },
+                       argKindOf<Second>()});
         return *this;
     }
     ClassInfo& routine(const std::string& opName, Routine (T::*fn)()) {

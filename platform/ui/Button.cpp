@@ -34,8 +34,8 @@ void FieldCodec<Binding>::fromJson(Binding& out, const nlohmann::json& v, const 
     if (!c) throw FieldError("binding target \"" + v["target"].get<std::string>() + "\" has no " + component + " component");
     const OpInfo* info = c->classInfo().op(op);
     if (!info) throw FieldError("binding: " + component + " has no operation \"" + op + "\"");
-    const bool argOk = info->arg == ArgKind::None ? arg.is_null() : argMatches(info->arg, arg);
-    if (!argOk) throw FieldError("binding: " + component + "." + op + " takes " + argKindName(info->arg));
+    const bool argOk = info->arg == ArgKind::None ? arg.is_null() : info->accepts(arg);
+    if (!argOk) throw FieldError("binding: " + component + "." + op + " takes " + info->argumentName());
     out = {target, component, op, arg};
 }
 

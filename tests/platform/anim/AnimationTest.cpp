@@ -53,6 +53,22 @@ TEST_F(AnimationPlayer, PlayStopsTheOthersAndDoesNotRewindAPlayingClip) {
     EXPECT_NEAR(leg->transform().localPosition.z, 0.25f, 1e-5f) << "a looping clip wraps";
 }
 
+// Scenes and the driver reach the clip player by name: CrossFade takes the clip and the seconds
+// as an array of the two, and anything else is refused before the clip player sees it.
+TEST_F(AnimationPlayer, CrossFadeByNameTakesTheClipAndTheSeconds) {
+    anim->Play("Idle");
+    EXPECT_EQ(callOperation(*anim, "CrossFade", Json::array({"Run", 0.5})), std::nullopt);
+    anim->sample(0.25f);
+    EXPECT_NEAR(anim->weight("Run"), 0.5f, 1e-5f) << "half of the half second";
+    for (const Json& bad : {Json("Run"), Json::array({"Run"}), Json::array({"Run", "slow"}), Json::array({0.5, "Run"}),
+                            Json::array({"Run", 0.5, 1}), Json()}) {
+        const auto refused = callOperation(*anim, "CrossFade", bad);
+        ASSERT_TRUE(refused) << bad;
+        EXPECT_EQ(refused->rfind("Animation.CrossFade takes an array of a string and a number, got ", 0), 0u) << *refused;
+    }
+    EXPECT_NEAR(anim->weight("Run"), 0.5f, 1e-5f) << "a refused call changes nothing";
+}
+
 TEST_F(AnimationPlayer, CrossFadeBlendsTheWeightsOverItsTime) {
     anim->Play("Idle");
     anim->CrossFade("Run", 0.3f);
