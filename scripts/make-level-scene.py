@@ -488,8 +488,8 @@ def scene():
                 "canvasThree": "/CanvasThree",
                 "canvasFour": "/CanvasFour"}},
             {"class": "toggle"}]},
-        # Flush with the terrains' level middle, where the car drives on this box rather than on the
-        # height field's triangles, and catching whatever leaves their edges; the terrains are what is seen.
+        # Flush with the terrains' level middle, where the car's wheels stand on this box rather
+        # than on the height field's triangles, and catching whatever leaves their edges; the terrains are what is seen.
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}},
             {"class": "MeshRenderer", "enabled": False}]},
@@ -498,7 +498,8 @@ def scene():
         # shooter gets out at the driver's door, on the car's left.
         {"name": "Car", "position": [0, 0.76, 0], "components": [
             {"class": "Rigidbody", "fields": {"mass": 1200}},
-            {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
+            # The body rides on its wheels' springs, clear of the ground.
+            {"class": "BoxCollider", "fields": {"size": [2, 1, 4]}},
             {"class": "Car", "fields": {"driver": "/Car/Driver"}},
             {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
             {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}},

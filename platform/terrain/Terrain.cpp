@@ -63,6 +63,7 @@ void Terrain::describe(ClassInfo<Terrain>& c) {
     c.fields.push_back(dataField("alphamapLayers", &TerrainData::alphamapLayerCount));
     c.fields.push_back(dataField("alphamaps", &TerrainData::alphamaps));
     c.fields.push_back(dataField("layerColors", &TerrainData::layerColors));
+    c.field("grip", &Terrain::grip);
     c.check([](const Terrain& t) -> std::optional<std::string> {
         const TerrainData& d = t.terrainData;
         const auto n = std::to_string(d.heightmapResolution), a = std::to_string(d.alphamapResolution);
