@@ -6,6 +6,8 @@
 #include "ads/hidebanner.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 void registerAdsComponents() {
     Registry& r = Registry::instance();
     if (r.find("AdsManager")) return;
@@ -14,3 +16,5 @@ void registerAdsComponents() {
     r.add<hidebanner>("hidebanner");
     r.add<adspromo>("adspromo");
 }
+
+}  // namespace kestravel

@@ -1,4 +1,8 @@
 // Registers the ads component classes.
 #pragma once
 
+namespace kestravel {
+
 void registerAdsComponents();
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace kestravel {
+
 namespace {
 AdNetworks& networks() { return World::current().service<AdNetworks>(); }
 
@@ -385,3 +387,5 @@ void AdsManager::describe(ClassInfo<AdsManager>& c) {
             rewardHandlersAttached_ = false;
         });
 }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class AdsManager : public Component {
 public:
     // The surviving manager, or the one found among the loaded objects (then kept alive); none
@@ -127,3 +129,5 @@ bool AdsManager::withInstance(const char* caller, F&& f) {
     Log::warn(std::string("no AdsManager in the loaded scenes: ") + caller + " skipped");
     return false;
 }
+
+}  // namespace kestravel

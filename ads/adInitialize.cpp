@@ -2,6 +2,8 @@
 
 #include "ads/AdsManager.h"
 
+namespace kestravel {
+
 void adInitialize::awake() {
     Time::setTimeScale(1);
     if (!initializeOnce) return;
@@ -66,3 +68,5 @@ void adInitialize::describe(ClassInfo<adInitialize>& c) {
         .op("showVideoNetAD", &adInitialize::showVideoNetAD)
         .statics([] { initializeOnce = true; });
 }
+
+}  // namespace kestravel

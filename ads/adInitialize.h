@@ -6,6 +6,8 @@
 
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class adInitialize : public Component {
 public:
     // Filled in the scene data; nothing in the code assigns them.
@@ -28,3 +30,5 @@ public:
 
     static void describe(ClassInfo<adInitialize>& c);
 };
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 
 #include "platform/app/LinkOpener.h"
 
+namespace kestravel {
+
 namespace {
 constexpr std::array<std::pair<const char*, const char*>, 5> kPromotedGames = {{
     {"wolf", "https://play.google.com/store/apps/details?id=com.kestravel.wolfhunt"},
@@ -22,3 +24,5 @@ void adspromo::openlink(std::string btn) {
 }
 
 void adspromo::describe(ClassInfo<adspromo>& c) { c.op("openlink", &adspromo::openlink); }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class adspromo : public Component {
 public:
     // Keys are exact and lower case; an unknown key opens nothing.
@@ -12,3 +14,5 @@ public:
 
     static void describe(ClassInfo<adspromo>& c);
 };
+
+}  // namespace kestravel

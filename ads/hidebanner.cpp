@@ -2,6 +2,8 @@
 
 #include "ads/AdsManager.h"
 
+namespace kestravel {
+
 void hidebanner::start() {
     AdsManager::withInstance("hidebanner.start", [](AdsManager& ads) {
         ads.hideBanner();
@@ -19,3 +21,5 @@ void hidebanner::hidee() {
 
 // Private, but registered: the delayed call finds it by name.
 void hidebanner::describe(ClassInfo<hidebanner>& c) { c.op("hidee", &hidebanner::hidee); }
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class hidebanner : public Component {
 public:
     void start() override;
@@ -12,3 +14,5 @@ public:
 private:
     void hidee();
 };
+
+}  // namespace kestravel

@@ -2,6 +2,10 @@
 // covered by it (see Input::setCover).
 #pragma once
 
+namespace kestravel {
+
 class World;
 
 void coverInputWithFullScreenAds(World& world);
+
+}  // namespace kestravel

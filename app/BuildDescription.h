@@ -2,4 +2,8 @@
 // or a bare commit id where no tag is reachable; "unknown" outside git), written at build time.
 #pragma once
 
+namespace kestravel {
+
 const char* buildDescription();
+
+}  // namespace kestravel

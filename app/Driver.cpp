@@ -20,6 +20,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 
+namespace kestravel {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -419,3 +421,5 @@ void Driver::run(std::istream& in, std::ostream& out) {
         out << handleLine(line) << std::endl;
     }
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace kestravel {
+
 class World;
 struct DriverCall;
 
@@ -36,3 +38,5 @@ private:
     World& world_;
     bool done_ = false;
 };
+
+}  // namespace kestravel

@@ -15,6 +15,8 @@
 #include "player/PlayerComponents.h"
 #include "wildlife/WildlifeComponents.h"
 
+namespace kestravel {
+
 void registerAllComponents() {
     registerEngineComponents();
     registerPhysicsComponents();
@@ -31,3 +33,5 @@ void registerAllComponents() {
     registerLeaderboardComponents();
     registerModels();  // plain data: headless runs may name the kinds too
 }
+
+}  // namespace kestravel

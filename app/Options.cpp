@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace kestravel {
+
 const char* usage() {
     return "usage: kestravel [options]\n"
            "  --headless         run without a window, GPU or sound (servers, CI, automation)\n"
@@ -124,3 +126,5 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     return o;
 }
+
+}  // namespace kestravel

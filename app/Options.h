@@ -8,6 +8,8 @@
 #include "platform/app/Log.h"
 #include "platform/render/RenderSettings.h"
 
+namespace kestravel {
+
 struct Options {
     bool headless = false;
     bool drive = false;
@@ -29,3 +31,5 @@ struct Options {
 
 Options parseOptions(const std::vector<std::string>& args);
 const char* usage();
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace kestravel {
+
 std::optional<std::filesystem::path> findScenesFolder(const std::optional<std::string>& flag,
                                                       const std::optional<std::filesystem::path>& executableDir) {
     if (flag) return *flag;
@@ -13,3 +15,5 @@ std::optional<std::filesystem::path> findScenesFolder(const std::optional<std::s
     }
     return std::nullopt;
 }
+
+}  // namespace kestravel

@@ -5,5 +5,9 @@
 #include <optional>
 #include <string>
 
+namespace kestravel {
+
 std::optional<std::filesystem::path> findScenesFolder(const std::optional<std::string>& flag,
                                                       const std::optional<std::filesystem::path>& executableDir);
+
+}  // namespace kestravel

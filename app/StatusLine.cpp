@@ -5,6 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 namespace {
 // Back to the start of the line and erase it (a VT100 sequence every terminal emulator knows).
 constexpr const char* kEraseLine = "\r\x1b[K";
@@ -70,3 +72,5 @@ void StatusLine::clearStatus() {
     out_ << kEraseLine << std::flush;
     statusShown_ = false;
 }
+
+}  // namespace kestravel

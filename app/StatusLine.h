@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace kestravel {
+
 class World;
 
 struct FrameStatus {
@@ -48,3 +50,5 @@ private:
     std::atomic<bool> cleared_ = false;  // a log line wiped the status line: draw it again now
     Instant lastDrawn_{};
 };
+
+}  // namespace kestravel

@@ -20,6 +20,8 @@
 #include "platform/render/SdlPlatform.h"
 #include "platform/render/Window.h"
 
+namespace kestravel {
+
 namespace {
 
 constexpr int kIdleWaitMilliseconds = 16;
@@ -127,3 +129,5 @@ int runWindowed(WorldOptions worldOptions, const Options& o) {
     SDL_Quit();
     return status;
 }
+
+}  // namespace kestravel

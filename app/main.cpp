@@ -23,6 +23,8 @@
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+using namespace kestravel;
+
 namespace {
 
 bool displayAvailable() {

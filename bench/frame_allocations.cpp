@@ -7,6 +7,8 @@
 
 #include "tests/support/GameWorld.h"
 
+using namespace kestravel;
+
 namespace {
 std::atomic<long> g_allocations{0};
 

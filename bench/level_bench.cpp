@@ -7,6 +7,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/BoxCollider.h"
 
+using namespace kestravel;
+
 namespace {
 
 void LevelSceneFrame(benchmark::State& state) {

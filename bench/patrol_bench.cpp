@@ -16,6 +16,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "wildlife/Movementpoints.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr int kHerdSize = 100;

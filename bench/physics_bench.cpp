@@ -9,6 +9,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 // 1,000 boxes on a 10 x 10 x 10 grid, the segment crossing one row of ten.

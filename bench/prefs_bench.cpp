@@ -13,6 +13,8 @@
 #include "platform/app/Log.h"
 #include "platform/prefs/Prefs.h"
 
+using namespace kestravel;
+
 namespace {
 namespace fs = std::filesystem;
 

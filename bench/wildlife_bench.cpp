@@ -11,6 +11,8 @@
 #include "platform/terrain/Terrain.h"
 #include "wildlife/Enemy.h"
 
+using namespace kestravel;
+
 namespace {
 
 // One Q: the whole 512 x 512 x 4 map read, converted and written back.

@@ -7,6 +7,6 @@ execute_process(COMMAND git describe --tags --always --dirty
 if(failed OR description STREQUAL "")
   set(description "unknown")  # a source tree outside git
 endif()
-file(WRITE ${OUTPUT}.new "#include \"app/BuildDescription.h\"\nconst char* buildDescription() { return \"${description}\"; }\n")
+file(WRITE ${OUTPUT}.new "#include \"app/BuildDescription.h\"\nconst char* kestravel::buildDescription() { return \"${description}\"; }\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.new ${OUTPUT})
 file(REMOVE ${OUTPUT}.new)

@@ -3,6 +3,8 @@
 #include "content/Models.h"
 #include "platform/render/MeshLibrary.h"
 
+namespace kestravel {
+
 namespace {
 
 const Paint kCoat = Paint::coated();
@@ -160,3 +162,5 @@ void addAnimalModels() {
     library.add("boar-collar", collar({0, 0.52f, 0.5f}, 0.22f, 95));
     library.add("bear-collar", collar({0, 1.1f, 0.82f}, 0.3f, 80));
 }
+
+}  // namespace kestravel

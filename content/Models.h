@@ -7,9 +7,13 @@
 // the tests check the very meshes the game draws.
 #pragma once
 
+namespace kestravel {
+
 void registerModels();
 
 // Each group adds its kinds; registerModels calls them all.
 void addAnimalModels();
 void addVehicleModels();
 void addSceneryModels();
+
+}  // namespace kestravel

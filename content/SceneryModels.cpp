@@ -6,6 +6,8 @@
 #include "content/Models.h"
 #include "platform/render/MeshLibrary.h"
 
+namespace kestravel {
+
 namespace {
 
 const Paint kBark = Paint::fixed({0.36f, 0.25f, 0.16f});
@@ -111,3 +113,5 @@ void addSceneryModels() {
     library.add("snowy-hut", hut(kSnow));
     library.add("fence", fence());
 }
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "content/Models.h"
 #include "platform/render/MeshLibrary.h"
 
+namespace kestravel {
+
 namespace {
 
 const Paint kPaint = Paint::coated();
@@ -52,3 +54,5 @@ void addVehicleModels() {
     library.add("car", car());
     library.add("arrow", arrow());
 }
+
+}  // namespace kestravel

@@ -1,5 +1,7 @@
 #include "frontend/Bgsoundscript.h"
 
+namespace kestravel {
+
 AudioSource* Bgsoundscript::music() {
     Bgsoundscript* holder = Instance();
     return holder ? holder->getComponent<AudioSource>() : nullptr;
@@ -16,3 +18,5 @@ void Bgsoundscript::awake() {
 void Bgsoundscript::describe(ClassInfo<Bgsoundscript>& c) {
     c.statics([] { instance = nullptr; });
 }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class Bgsoundscript : public Component {
 public:
     static Bgsoundscript* Instance() { return instance.get(); }
@@ -19,3 +21,5 @@ public:
 private:
     static inline Ref<Bgsoundscript> instance;
 };
+
+}  // namespace kestravel

@@ -2,9 +2,13 @@
 #pragma once
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class Dontdestroyonload : public Component {
 public:
     void awake() override { gameObject().world().dontDestroyOnLoad(gameObject()); }
 
     static void describe(ClassInfo<Dontdestroyonload>&) {}
 };
+
+}  // namespace kestravel

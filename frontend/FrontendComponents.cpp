@@ -8,6 +8,8 @@
 #include "frontend/splash.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 void registerFrontendComponents() {
     Registry& r = Registry::instance();
     if (r.find("scripttt")) return;
@@ -18,3 +20,5 @@ void registerFrontendComponents() {
     r.add<lvlslct>("lvlslct");
     r.add<LevelMarks>("LevelMarks");
 }
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "frontend/lvlslct.h"
 #include "platform/ui/Button.h"
 
+namespace kestravel {
+
 void LevelMarks::update() {
     const lvlslct* selection = getComponent<lvlslct>();
     if (!selection) return;
@@ -11,3 +13,5 @@ void LevelMarks::update() {
         if (GameObject* button = selection->LevelsToUnlock[i].get())
             if (auto* b = button->getComponent<Button>()) b->checked = static_cast<int64_t>(i) < finished;
 }
+
+}  // namespace kestravel

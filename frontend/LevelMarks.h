@@ -5,9 +5,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class LevelMarks : public Component {
 public:
     void update() override;
 
     static void describe(ClassInfo<LevelMarks>&) {}
 };
+
+}  // namespace kestravel

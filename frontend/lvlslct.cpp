@@ -4,6 +4,8 @@
 #include "platform/app/Log.h"
 #include "platform/ui/Button.h"
 
+namespace kestravel {
+
 namespace {
 // Frames, not seconds: the ad and the load come on time whatever the time scale.
 constexpr int kAdFrames = 26;
@@ -77,3 +79,5 @@ void lvlslct::describe(ClassInfo<lvlslct>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class lvlslct : public Component {
 public:
     Ref<GameObject> loading;
@@ -32,3 +34,5 @@ private:
     int unlockedLevels = 0;
     bool warnedNotAButton = false;
 };
+
+}  // namespace kestravel

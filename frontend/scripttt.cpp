@@ -7,6 +7,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 
+namespace kestravel {
+
 namespace {
 constexpr int kSoundOn = 10;
 constexpr int kSoundOff = 5;
@@ -162,3 +164,5 @@ void scripttt::describe(ClassInfo<scripttt>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class scripttt : public Component {
 public:
     Ref<GameObject> soundonn;   // shown while the sound is on; pressing it switches the sound off
@@ -43,3 +45,5 @@ private:
     void openFirstPanel();
     void watchBackKey();
 };
+
+}  // namespace kestravel

@@ -1,5 +1,7 @@
 #include "frontend/splash.h"
 
+namespace kestravel {
+
 namespace {
 constexpr float kSplashSeconds = 3;
 constexpr int kMainMenuIndex = 1;
@@ -10,3 +12,5 @@ void splash::start() { invoke("nxtscene", kSplashSeconds); }
 void splash::nxtscene() { gameObject().world().loadScene(kMainMenuIndex, LoadMode::Background); }
 
 void splash::describe(ClassInfo<splash>& c) { c.op("nxtscene", &splash::nxtscene); }
+
+}  // namespace kestravel

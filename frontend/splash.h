@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 class splash : public Component {
 public:
     void start() override;
@@ -10,3 +12,5 @@ public:
 
     static void describe(ClassInfo<splash>& c);
 };
+
+}  // namespace kestravel

@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+using namespace kestravel;
+
 namespace {
 constexpr int kMaxLinesPerInput = 8;  // keeps one input's run short enough to explore widely
 }

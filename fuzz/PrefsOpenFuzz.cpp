@@ -11,6 +11,8 @@
 #include "platform/app/Log.h"
 #include "platform/prefs/Prefs.h"
 
+using namespace kestravel;
+
 namespace {
 namespace fs = std::filesystem;
 fs::path g_dir;

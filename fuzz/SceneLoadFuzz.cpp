@@ -10,6 +10,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/scene/SceneLoader.h"
 
+using namespace kestravel;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     registerAllComponents();
     Log::setEcho(false);

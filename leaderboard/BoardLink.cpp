@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace kestravel {
+
 namespace {
 std::string& currentLink() {
     static std::string link = kNoBoardLink;
@@ -39,3 +41,5 @@ std::string boardCode(const std::string& link) {
     if (slash == std::string::npos || (scheme != std::string::npos && slash < scheme + 3)) return {};
     return link.substr(slash + 1);
 }
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace kestravel {
+
 inline constexpr const char* kBoardUrlEnv = "KESTRAVEL_BOARD_URL";
 inline constexpr const char* kBoardLinkFile = "board-link";
 // No transfer follows this scheme: the web client refuses it without touching the network.
@@ -20,3 +22,5 @@ const std::string& boardLink();
 
 // The private code: the link's last path segment, which must never reach a log.
 std::string boardCode(const std::string& link);
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/app/UrlEscape.h"
 #include "platform/app/WebClient.h"
 
+namespace kestravel {
+
 namespace {
 // The pieces of `text` between separators, empty ones dropped.
 std::vector<std::string_view> pieces(std::string_view text, char separator) {
@@ -146,3 +148,5 @@ void LeaderBoardSample::describe(ClassInfo<LeaderBoardSample>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

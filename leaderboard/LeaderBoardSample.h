@@ -10,6 +10,8 @@
 #include "platform/gui/Gui.h"
 #include "platform/ui/InputField.h"
 
+namespace kestravel {
+
 class LeaderBoardSample : public Component {
 public:
     enum class gameState { waiting = 0, running = 1, enterscore = 2, leaderboard = 3 };
@@ -59,3 +61,5 @@ private:
 
     gameState gs = gameState::waiting;
 };
+
+}  // namespace kestravel

@@ -3,8 +3,12 @@
 #include "leaderboard/LeaderBoardSample.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 void registerLeaderboardComponents() {
     Registry& r = Registry::instance();
     if (r.find("LeaderBoardSample")) return;
     r.add<LeaderBoardSample>("LeaderBoardSample");
 }
+
+}  // namespace kestravel

@@ -1,4 +1,8 @@
 // Registers the online leaderboard's components with the reflection registry.
 #pragma once
 
+namespace kestravel {
+
 void registerLeaderboardComponents();
+
+}  // namespace kestravel

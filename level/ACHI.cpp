@@ -4,6 +4,8 @@
 
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 void ACHI::showScore() {
     const int value = gameObject().world().prefs().getInt("Completedscore", 0);
     achii.with("ACHI.achii", [value](Text& label) { label.text = std::to_string(value); });
@@ -16,3 +18,5 @@ void ACHI::describe(ClassInfo<ACHI>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

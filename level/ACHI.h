@@ -4,6 +4,8 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 class ACHI : public Component {
 public:
     Ref<Text> achii;
@@ -16,3 +18,5 @@ public:
 private:
     void showScore();
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 std::string bearingText(float degrees) {
     static constexpr std::array<const char*, 8> kPoints = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
     const int whole = (int(std::lround(degrees)) % 360 + 360) % 360;
@@ -26,3 +28,5 @@ void Compass::update() {
 }
 
 void Compass::describe(ClassInfo<Compass>& c) { c.field("arrows", &Compass::arrows); }
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Compass : public Component {
 public:
     Ref<GameObject> arrows;  // the parent of every level's arrow
@@ -18,3 +20,5 @@ public:
 
 // "N 0°", "NE 45°", ... "NW 315°": the nearest of eight points and the whole degrees.
 std::string bearingText(float degrees);
+
+}  // namespace kestravel

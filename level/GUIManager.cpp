@@ -16,6 +16,8 @@
 #include "player/Activedeactivecargun.h"
 #include "player/TriggerEnter.h"
 
+namespace kestravel {
+
 namespace {
 
 struct LevelStart {
@@ -252,3 +254,5 @@ void GUIManager::describe(ClassInfo<GUIManager>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/time/Routine.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 class GUIManager : public Component {
 public:
     static inline Ref<GUIManager> instance;
@@ -85,3 +87,5 @@ private:
 
     std::string timeString;
 };
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 enum class MainStates { MENU = 0, LEVELS = 1, GAME = 2, GAMEOVER = 3, LEVELCOMPLETE = 4, PAUSE = 5, HOWTOPLAY = 6, QUIT = 7, SPLASH = 8 };
 
 class GameManager : public Component {
@@ -18,3 +20,5 @@ public:
 
     static void describe(ClassInfo<GameManager>& c);
 };
+
+}  // namespace kestravel

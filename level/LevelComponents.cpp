@@ -12,6 +12,8 @@
 #include "level/terrainSwitch.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 void registerLevelComponents() {
     Registry& r = Registry::instance();
     if (r.find("GUIManager")) return;
@@ -26,3 +28,5 @@ void registerLevelComponents() {
     r.add<TimeLeft>("TimeLeft");
     r.add<levelbaseobjects>("levelbaseobjects");
 }
+
+}  // namespace kestravel

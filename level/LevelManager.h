@@ -3,6 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class LevelManager : public Component {
 public:
     static inline Ref<LevelManager> instance;
@@ -14,3 +16,5 @@ public:
         c.statics([] { instance = nullptr; });
     }
 };
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include "level/TimeString.h"
 
+namespace kestravel {
+
 std::string ScoreManagernew::GetTimeString(int timeTkn) {
     timeString = makeTimeString(timeTkn);
     return timeString;
@@ -10,3 +12,5 @@ std::string ScoreManagernew::GetTimeString(int timeTkn) {
 void ScoreManagernew::describe(ClassInfo<ScoreManagernew>& c) {
     c.statics([] { instance = nullptr; });
 }
+
+}  // namespace kestravel

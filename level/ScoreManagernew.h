@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class ScoreManagernew : public Component {
 public:
     static inline Ref<ScoreManagernew> instance;
@@ -18,3 +20,5 @@ public:
 private:
     std::string timeString;
 };
+
+}  // namespace kestravel

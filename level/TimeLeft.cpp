@@ -1,5 +1,7 @@
 #include "level/TimeLeft.h"
 
+namespace kestravel {
+
 void TimeLeft::update() {
     Text* own = getComponent<Text>();
     if (!own) return;
@@ -13,3 +15,5 @@ void TimeLeft::describe(ClassInfo<TimeLeft>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 class TimeLeft : public Component {
 public:
     Ref<Text> countdown;
@@ -14,3 +16,5 @@ public:
 
     static void describe(ClassInfo<TimeLeft>& c);
 };
+
+}  // namespace kestravel

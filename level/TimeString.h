@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+namespace kestravel {
+
 // Minutes are padded to two digits only below ten minutes; seconds carry the sign of the
 // argument, so a negative time gives pieces such as "00:0-5".
 inline std::string makeTimeString(int timeTkn) {
@@ -11,3 +13,5 @@ inline std::string makeTimeString(int timeTkn) {
     const std::string text = std::to_string(minutes) + separator + std::to_string(seconds);
     return timeTkn < 600 ? "0" + text : text;
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 const std::array<levelbaseobjects::Slot, levelbaseobjects::kLevels> levelbaseobjects::kGroups = {
     &levelbaseobjects::Onelevelobjects,      &levelbaseobjects::Twolevelobjects,
     &levelbaseobjects::Threelevelobjects,    &levelbaseobjects::Fourlevelobjects,
@@ -67,3 +69,5 @@ void levelbaseobjects::describe(ClassInfo<levelbaseobjects>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class levelbaseobjects : public Component {
 public:
     static inline Ref<levelbaseobjects> instance;
@@ -39,3 +41,5 @@ private:
 
     bool warnedNoController_ = false;
 };
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include "level/TimeString.h"
 
+namespace kestravel {
+
 std::string score::GetTimeString(int timeTkn) {
     timeString = makeTimeString(timeTkn);
     return timeString;
@@ -11,3 +13,5 @@ void score::describe(ClassInfo<score>& c) {
     c.field("scoreone", &score::scoreone);
     c.statics([] { instance = nullptr; });
 }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class score : public Component {
 public:
     static inline Ref<score> instance;
@@ -20,3 +22,5 @@ public:
 private:
     std::string timeString;
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/input/Input.h"
 #include "platform/terrain/Terrain.h"
 
+namespace kestravel {
+
 void terrainSwitch::update() {
     // Both can act in one frame, Q first.
     if (Input::getKeyDown("Q")) convert(1, 2);
@@ -48,3 +50,5 @@ void terrainSwitch::describe(ClassInfo<terrainSwitch>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

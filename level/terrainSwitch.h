@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Terrain;
 class TerrainData;
 
@@ -20,3 +22,5 @@ public:
 private:
     void convert(int from, int to);
 };
+
+}  // namespace kestravel

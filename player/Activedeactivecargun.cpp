@@ -2,6 +2,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kestravel {
+
 // The pedal buttons are left to the level controller's start.
 void Activedeactivecargun::start() {
     setActive(Gunplayer, false);
@@ -20,3 +22,5 @@ void Activedeactivecargun::describe(ClassInfo<Activedeactivecargun>& c) {
     c.field("canvasThree", &Activedeactivecargun::canvasThree).field("canvasFour", &Activedeactivecargun::canvasFour);
     c.statics([] { instance = nullptr; });
 }
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Activedeactivecargun : public Component {
 public:
     static inline Ref<Activedeactivecargun> instance;
@@ -23,3 +25,5 @@ public:
 
     static void describe(ClassInfo<Activedeactivecargun>& c);
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "player/Activedeactivecargun.h"
 
+namespace kestravel {
+
 void Buttonchange::btnclick() {
     if (isclick) enterCar();
     else leaveCar();
@@ -52,3 +54,5 @@ void Buttonchange::describe(ClassInfo<Buttonchange>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

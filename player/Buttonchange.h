@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Buttonchange : public Component {
 public:
     Ref<GameObject> caar;
@@ -19,3 +21,5 @@ private:
 
     bool isclick = false;  // true while on foot
 };
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
+namespace kestravel {
+
 int ControlSettings::sensitivity() const {
     return std::clamp(prefs().getInt(kSensitivityKey, kDefault), kLeast, kMost);
 }
@@ -35,3 +37,5 @@ void ControlSettings::describe(ClassInfo<ControlSettings>& c) {
         .op("lessSensitive", &ControlSettings::lessSensitive)
         .op("switchInvertY", &ControlSettings::switchInvertY);
 }
+
+}  // namespace kestravel

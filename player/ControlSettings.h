@@ -9,6 +9,8 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 class ControlSettings : public Component {
 public:
     static constexpr const char* kSensitivityKey = "controls.sensitivity";
@@ -33,3 +35,5 @@ private:
     void setSensitivity(int percent);
     void apply();
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "player/TriggerEnter.h"
 #include "player/toggle.h"
 
+namespace kestravel {
+
 void registerPlayerComponents() {
     Registry& r = Registry::instance();
     if (r.find("Activedeactivecargun")) return;
@@ -16,3 +18,5 @@ void registerPlayerComponents() {
     r.add<TriggerEnter>("TriggerEnter");
     r.add<toggle>("toggle");
 }
+
+}  // namespace kestravel

@@ -1,4 +1,8 @@
 // Registers the player component classes.
 #pragma once
 
+namespace kestravel {
+
 void registerPlayerComponents();
+
+}  // namespace kestravel

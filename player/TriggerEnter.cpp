@@ -3,6 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 
+namespace kestravel {
+
 void TriggerEnter::onTriggerStay(Collider& other) {
     if (other.gameObject().compareTag(kPlayerTag)) setActive(ChangeButton, true);
 }
@@ -15,3 +17,5 @@ void TriggerEnter::describe(ClassInfo<TriggerEnter>& c) {
     c.field("ChangeButton", &TriggerEnter::ChangeButton);
     c.statics([] { instance = nullptr; });
 }
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class TriggerEnter : public Component {
 public:
     static inline Ref<TriggerEnter> instance;
@@ -19,3 +21,5 @@ public:
 
     static void describe(ClassInfo<TriggerEnter>& c);
 };
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class toggle : public Component {
 public:
     static inline Ref<toggle> instance;
@@ -14,3 +16,5 @@ public:
 
     static void describe(ClassInfo<toggle>& c);
 };
+
+}  // namespace kestravel

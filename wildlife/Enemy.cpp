@@ -12,6 +12,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 namespace {
 constexpr int kRoamMin = -200, kRoamMax = 200;        // upper bounds exclusive
 constexpr int kThinkMin = 100, kThinkMax = 500;
@@ -110,3 +112,5 @@ void Enemy::describe(ClassInfo<Enemy>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

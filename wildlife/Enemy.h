@@ -11,6 +11,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class CharacterController;
 
 class Enemy : public Component {
@@ -60,3 +62,5 @@ public:
         c.field("enemies", &active_enemy::enemies).field("Currentenemies", &active_enemy::Currentenemies);
     }
 };
+
+}  // namespace kestravel

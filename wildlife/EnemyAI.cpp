@@ -10,6 +10,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 namespace {
 constexpr float kTurnRate = 9;
 constexpr float kStepPerFrame = 0.3f;  // not scaled by frame time: the pace follows the frame rate
@@ -76,3 +78,5 @@ void EnemyAI::describe(ClassInfo<EnemyAI>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

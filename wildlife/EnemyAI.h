@@ -7,6 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Animation;
 
 class EnemyAI : public Component {
@@ -36,3 +38,5 @@ private:
 
     Ref<Animation> anim;
 };
+
+}  // namespace kestravel

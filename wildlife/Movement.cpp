@@ -4,6 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 namespace {
 constexpr float kThrowSpeed = 1200;
 
@@ -39,3 +41,5 @@ void Movement::describe(ClassInfo<Movement>& c) {
     c.field("heli", &Movement::heli).field("koi", &Movement::koi).field("koiv", &Movement::koiv);
     c.op("gp", &Movement::gp).op("gps", &Movement::gps);
 }
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Movement : public Component {
 public:
     Ref<GameObject> heli;
@@ -22,3 +24,5 @@ private:
     static constexpr float kThrowGap = 1;
     bool warned_ = false;
 };
+
+}  // namespace kestravel

@@ -11,6 +11,8 @@
 #include "platform/time/Clock.h"
 #include "wildlife/TargetDown.h"
 
+namespace kestravel {
+
 namespace {
 constexpr float kRemoveAfterHit = 3.1f;
 constexpr float kFailAfterTimeout = 3;
@@ -99,3 +101,5 @@ void Movementpoints::describe(ClassInfo<Movementpoints>& c) {
     c.statics([] { instance = nullptr; });
     c.check([](const Movementpoints& m) { return checkWalk(m, "Movementpoints"); });
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/core/Registry.h"
 #include "wildlife/PatrolWalker.h"
 
+namespace kestravel {
+
 class BoxCollider;
 
 class Movementpoints : public PatrolWalker {
@@ -37,3 +39,5 @@ private:
     Ref<Animator> anim;
     bool warnedNoController_ = false;
 };
+
+}  // namespace kestravel

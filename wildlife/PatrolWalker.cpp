@@ -9,6 +9,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 namespace {
 
 constexpr float kTurnRate = 2;  // fixed; the `smooth` field is a scene setting nobody reads
@@ -90,3 +92,5 @@ std::optional<std::string> PatrolWalker::checkWalk(const PatrolWalker& w, const 
     if (!w.getComponent<BoxCollider>()) return className + " needs a BoxCollider on its object";
     return std::nullopt;
 }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class PatrolWalker : public Component {
 public:
     static constexpr int kWaypoints = 8;
@@ -44,3 +46,5 @@ protected:
     // What a mover needs the first time it walks or is hit; missing, it is a scene fault.
     static std::optional<std::string> checkWalk(const PatrolWalker& walker, const std::string& className);
 };
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 void TargetDown::announce(int left) {
     if (!label) return;
     label->text = "target down\n" + std::to_string(std::max(left, 0)) + " left";
@@ -23,3 +25,5 @@ void TargetDown::describe(ClassInfo<TargetDown>& c) {
     c.field("label", &TargetDown::label);
     c.statics([] { instance = nullptr; });
 }
+
+}  // namespace kestravel

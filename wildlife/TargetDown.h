@@ -5,6 +5,8 @@
 #include "platform/core/Registry.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 class TargetDown : public Component {
 public:
     static constexpr float kShowSeconds = 1.5f;
@@ -24,3 +26,5 @@ public:
 private:
     float showing_ = 0.0f;  // seconds left on screen
 };
+
+}  // namespace kestravel

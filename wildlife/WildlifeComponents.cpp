@@ -12,6 +12,8 @@
 #include "wildlife/deermovementpoints.h"
 #include "wildlife/TargetDown.h"
 
+namespace kestravel {
+
 namespace {
 
 std::optional<std::string> targetHasMover(const GameObject& object) {
@@ -35,3 +37,5 @@ void registerWildlifeComponents() {
     r.add<TargetDown>("TargetDown");
     r.addObjectCheck(targetHasMover);
 }
+
+}  // namespace kestravel

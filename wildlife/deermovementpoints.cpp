@@ -4,6 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 
+namespace kestravel {
+
 // As Movementpoints: only pA is set, other flags from the scene stay until the first arrival.
 void deermovementpoints::start() {
     anim = getComponent<Animator>();
@@ -30,3 +32,5 @@ void deermovementpoints::describe(ClassInfo<deermovementpoints>& c) {
     c.statics([] { instance = nullptr; });
     c.check([](const deermovementpoints& d) { return checkWalk(d, "deermovementpoints"); });
 }
+
+}  // namespace kestravel

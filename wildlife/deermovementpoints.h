@@ -6,6 +6,8 @@
 #include "platform/core/Registry.h"
 #include "wildlife/PatrolWalker.h"
 
+namespace kestravel {
+
 class deermovementpoints : public PatrolWalker {
 public:
     static inline Ref<deermovementpoints> instance;
@@ -27,3 +29,5 @@ class rabbitmovementpoints : public Component {
 public:
     static void describe(ClassInfo<rabbitmovementpoints>&) {}
 };
+
+}  // namespace kestravel

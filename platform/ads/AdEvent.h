@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace kestravel {
+
 template <typename... Args>
 class AdEvent {
 public:
@@ -40,3 +42,5 @@ private:
     std::vector<std::pair<int, Handler>> handlers_;
     int lastId_ = 0;
 };
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace kestravel {
+
 namespace {
 std::optional<AdNetwork> networkNamed(const std::string& name) {
     if (name == "admob") return AdNetwork::AdMob;
@@ -165,3 +167,5 @@ std::vector<InterstitialAd*> AdNetworks::interstitials() const {
     for (const auto& interstitial : interstitials_) all.push_back(interstitial.get());
     return all;
 }
+
+}  // namespace kestravel

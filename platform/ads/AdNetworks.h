@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 class AdNetworks : public System {
 public:
     using Settings = AdSettings;
@@ -79,3 +81,5 @@ private:
     std::map<std::string, BannerView*> slots_;  // every declared slot, null until tagged
     bool pumping_ = false;
 };
+
+}  // namespace kestravel

@@ -2,9 +2,13 @@
 // game's calls read as they do against the real SDK.
 #pragma once
 
+namespace kestravel {
+
 struct AdRequest {};
 
 class AdRequestBuilder {
 public:
     AdRequest build() const { return {}; }
 };
+
+}  // namespace kestravel

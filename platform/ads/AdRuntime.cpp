@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestravel {
+
 namespace {
 std::mt19937 seeded(uint32_t seed, uint32_t stream) {
     std::seed_seq sequence{seed, stream};
@@ -24,3 +26,5 @@ bool AdRuntime::drawFill(AdNetwork network) {
     double fill = network == AdNetwork::AdMob ? settings.admobFill : settings.videoNetFill;
     return static_cast<double>(draw()) / 4294967296.0 < fill;
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <random>
 
+namespace kestravel {
+
 class AdRuntime {
 public:
     explicit AdRuntime(const AdSettings& settings);
@@ -33,3 +35,5 @@ private:
     std::mt19937 videoNetDraw_;
     const void* screen_ = nullptr;
 };
+
+}  // namespace kestravel

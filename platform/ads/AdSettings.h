@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kestravel {
+
 enum class AdNetwork { AdMob, VideoNet };
 
 struct AdSettings {
@@ -15,3 +17,5 @@ struct AdSettings {
     std::string rewardType = "coins";
     double rewardAmount = 1.0;
 };
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include "platform/ads/AdRuntime.h"
 
+namespace kestravel {
+
 BannerView::BannerView(AdRuntime& runtime, std::string adUnitId, AdSize size, AdPosition position)
     : runtime_(runtime), adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
 
@@ -17,3 +19,5 @@ void BannerView::hide() { visible_ = false; }
 void BannerView::pump() {
     if (load_.fire(runtime_.frame())) loaded_ = runtime_.drawFill(AdNetwork::AdMob);
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace kestravel {
+
 class AdRuntime;
 
 class BannerView {
@@ -40,3 +42,5 @@ private:
     bool loaded_ = false;
     bool visible_ = false;
 };
+
+}  // namespace kestravel

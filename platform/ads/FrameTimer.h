@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace kestravel {
+
 class FrameTimer {
 public:
     void arm(int64_t dueFrame) { due_ = dueFrame; }
@@ -19,3 +21,5 @@ public:
 private:
     std::optional<int64_t> due_;
 };
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "platform/ads/AdRuntime.h"
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 InterstitialAd::InterstitialAd(AdRuntime& runtime, std::string adUnitId)
     : runtime_(runtime), adUnitId_(std::move(adUnitId)) {}
 
@@ -40,3 +42,5 @@ void InterstitialAd::close() {
     runtime_.releaseScreen();
     onAdClosed.raise();
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace kestravel {
+
 class AdRuntime;
 
 class InterstitialAd {
@@ -43,3 +45,5 @@ private:
     int requests_ = 0;
     int shows_ = 0;
 };
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "platform/ads/AdRuntime.h"
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 RewardBasedVideoAd::RewardBasedVideoAd(AdRuntime& runtime) : runtime_(runtime) {}
 
 void RewardBasedVideoAd::loadAd(const AdRequest&, const std::string& adUnitId) {
@@ -55,3 +57,5 @@ void RewardBasedVideoAd::raiseStart() {
     onAdOpening.raise();
     onAdStarted.raise();
 }
+
+}  // namespace kestravel

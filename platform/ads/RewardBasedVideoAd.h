@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace kestravel {
+
 class AdRuntime;
 
 class RewardBasedVideoAd {
@@ -50,3 +52,5 @@ private:
     int requests_ = 0;
     int shows_ = 0;
 };
+
+}  // namespace kestravel

@@ -1,5 +1,7 @@
 #include "platform/ads/ShowResult.h"
 
+namespace kestravel {
+
 std::string showResultName(ShowResult result) {
     switch (result) {
         case ShowResult::Failed: return "Failed";
@@ -8,3 +10,5 @@ std::string showResultName(ShowResult result) {
     }
     return "Failed";
 }
+
+}  // namespace kestravel

@@ -2,6 +2,10 @@
 #pragma once
 #include <string>
 
+namespace kestravel {
+
 enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
 
 std::string showResultName(ShowResult result);
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "platform/ads/AdRuntime.h"
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 VideoNet::VideoNet(AdRuntime& runtime) : runtime_(runtime) {}
 
 void VideoNet::initialize(const std::string& gameId, bool testMode) {
@@ -59,3 +61,5 @@ void VideoNet::deliverFailures() {
     });
     for (auto& callback : due) callback(ShowResult::Failed);
 }
+
+}  // namespace kestravel

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace kestravel {
+
 class AdRuntime;
 
 struct ShowOptions {
@@ -55,3 +57,5 @@ private:
     std::function<void(ShowResult)> onScreenCallback_;
     std::vector<std::pair<int64_t, std::function<void(ShowResult)>>> failures_;
 };
+
+}  // namespace kestravel

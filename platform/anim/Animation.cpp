@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 namespace {
 
 struct NoPaths : PathResolver {
@@ -284,3 +286,5 @@ void Animation::describe(ClassInfo<Animation>& c) {
         return std::nullopt;
     });
 }
+
+}  // namespace kestravel

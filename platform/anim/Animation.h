@@ -16,6 +16,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 struct AnimationKey {
     float time = 0;
     std::optional<glm::vec3> position;  // local
@@ -87,3 +89,4 @@ private:
     std::map<std::string, Target> targets_;
 };
 
+}  // namespace kestravel

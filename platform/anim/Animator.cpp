@@ -5,6 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 
+namespace kestravel {
+
 nlohmann::json FieldCodec<AnimatorState>::toJson(const AnimatorState& s) {
     nlohmann::json out = {{"name", s.name}};
     if (!s.parameter.empty()) out["when"] = {{"parameter", s.parameter}, {"equals", s.equals}};
@@ -75,3 +77,5 @@ void registerAnimComponents() {
     Registry::instance().add<Animator>("Animator");
     Registry::instance().add<Animation>("Animation");
 }
+
+}  // namespace kestravel

@@ -10,6 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 struct AnimatorState {
     std::string name;
     std::string parameter;  // empty: always matches
@@ -41,3 +43,5 @@ private:
 };
 
 void registerAnimComponents();
+
+}  // namespace kestravel

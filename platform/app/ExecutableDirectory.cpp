@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+namespace kestravel {
+
 std::optional<std::filesystem::path> executableDirectory() {
     char* base = SDL_GetBasePath();  // needs no SDL_Init; resolves links to the real file
     if (!base) return std::nullopt;
@@ -9,3 +11,5 @@ std::optional<std::filesystem::path> executableDirectory() {
     SDL_free(base);
     return dir.parent_path();  // drops the trailing separator
 }
+
+}  // namespace kestravel

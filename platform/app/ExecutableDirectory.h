@@ -3,4 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+namespace kestravel {
+
 std::optional<std::filesystem::path> executableDirectory();
+
+}  // namespace kestravel

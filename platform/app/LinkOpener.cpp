@@ -6,6 +6,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 namespace {
 bool isControlOrSpace(unsigned char c) { return c <= 0x20 || c == 0x7f; }
 
@@ -72,3 +74,5 @@ bool LinkOpener::open(const std::string& url) {
     opened_.push_back(url);
     return true;
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 class LinkOpener {
 public:
     explicit LinkOpener(bool windowed);
@@ -20,3 +22,5 @@ private:
     bool windowed_;
     std::vector<std::string> opened_;
 };
+
+}  // namespace kestravel

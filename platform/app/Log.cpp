@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+namespace kestravel {
+
 namespace {
 std::vector<std::string> g_lines;
 bool g_echo = true;
@@ -71,3 +73,5 @@ void Log::setBeforeEcho(std::function<void()> hook) {
     std::lock_guard lock(g_mutex);
     g_beforeEcho = std::move(hook);
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kestravel {
+
 enum class LogLevel { Info, Warning, Error };
 std::optional<LogLevel> parseLogLevel(std::string_view name);  // "info", "warning" or "error"
 
@@ -36,3 +38,5 @@ public:
     // Runs just before a line is echoed, so that whoever owns the terminal line can clear it.
     static void setBeforeEcho(std::function<void()> hook);
 };
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 std::unique_ptr<LogFile> LogFile::open(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
@@ -22,3 +24,5 @@ std::unique_ptr<LogFile> LogFile::open(const std::filesystem::path& file) {
 }
 
 LogFile::~LogFile() { Log::setSink({}); }
+
+}  // namespace kestravel

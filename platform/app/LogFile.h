@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+namespace kestravel {
+
 class LogFile {
 public:
     // Returns null (after a warning in the log) when the file cannot be written.
@@ -18,3 +20,5 @@ private:
     explicit LogFile(std::ofstream out) : out_(std::move(out)) {}
     std::ofstream out_;
 };
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 ShareSheet::ShareSheet(bool windowed) : windowed_(windowed) {}
 
 void ShareSheet::share(const std::string& text, const std::string& link) {
@@ -16,3 +18,5 @@ void ShareSheet::share(const std::string& text, const std::string& link) {
     }
     Log::info("shared to clipboard: " + message);
 }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 class ShareSheet {
 public:
     struct Shared {
@@ -21,3 +23,5 @@ private:
     bool windowed_;
     std::vector<Shared> shared_;
 };
+
+}  // namespace kestravel

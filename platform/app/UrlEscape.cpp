@@ -1,5 +1,7 @@
 #include "platform/app/UrlEscape.h"
 
+namespace kestravel {
+
 namespace {
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -46,3 +48,5 @@ std::optional<std::string> unescapeUrl(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace kestravel

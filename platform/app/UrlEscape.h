@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace kestravel {
+
 std::string escapeUrl(std::string_view text);
 // The reverse; nothing when a "%" is not followed by two hex digits. "+" stays "+".
 std::optional<std::string> unescapeUrl(std::string_view text);
+
+}  // namespace kestravel

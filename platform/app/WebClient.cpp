@@ -12,6 +12,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 namespace {
 struct Job {
     uint64_t id;
@@ -356,3 +358,5 @@ std::string redactUrl(const std::string& url, const std::string& secret) {
     for (size_t at; (at = url.find(secret, from)) != std::string::npos; from = at + secret.size()) out.append(url, from, at - from).append("***");
     return out.append(url, from, std::string::npos);
 }
+
+}  // namespace kestravel

@@ -18,6 +18,8 @@
 
 #include "platform/core/System.h"
 
+namespace kestravel {
+
 struct WebRequest {
     std::string method = "GET";
     std::string url;
@@ -75,3 +77,5 @@ private:
 
 // Replaces every occurrence of a non-empty secret with "***".
 std::string redactUrl(const std::string& url, const std::string& secret);
+
+}  // namespace kestravel

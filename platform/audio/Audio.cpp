@@ -4,6 +4,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 AudioSystem::AudioSystem(World&) : device_(std::make_unique<AudioDevice>()) {}
 
 AudioSystem& AudioSystem::current() { return World::current().service<AudioSystem>(); }
@@ -72,3 +74,5 @@ void registerAudioComponents() {
     if (!registry.find("PitchBySpeed")) registry.add<PitchBySpeed>("PitchBySpeed");
     if (!registry.find("StepSounds")) registry.add<StepSounds>("StepSounds");
 }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/core/ClassInfoFwd.h"
 #include "platform/core/System.h"
 
+namespace kestravel {
+
 class World;
 class AudioSource;
 
@@ -82,3 +84,5 @@ private:
 };
 
 void registerAudioComponents();
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 void Mixer::addClip(const std::string& name, Pcm pcm) { clips_[name] = std::make_shared<const Pcm>(std::move(pcm)); }
 
 bool Mixer::play(const void* source, const std::string& clip, bool loop, float volume, double fromSeconds, float pitch) {
@@ -75,3 +77,5 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames) const {
     }
     return voice.loop || voice.position < size;
 }
+
+}  // namespace kestravel

@@ -10,6 +10,8 @@
 
 #include "platform/audio/Synth.h"
 
+namespace kestravel {
+
 class Mixer {
 public:
     explicit Mixer(int sampleRate) : sampleRate_(sampleRate) {}
@@ -54,3 +56,5 @@ private:
     std::map<std::string, std::shared_ptr<const Pcm>> clips_;
     std::unordered_map<const void*, Voice> voices_;
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 namespace {
 // Farther than this in one frame is a jump (a reset, a teleport), not motion.
 constexpr float kJump = 20.0f;
@@ -54,3 +56,5 @@ void StepSounds::update() {
 void StepSounds::onDisable() { last_.reset(); }
 
 void StepSounds::describe(ClassInfo<StepSounds>& c) { c.field("stride", &StepSounds::stride); }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/core/ClassInfoFwd.h"
 #include "platform/core/Component.h"
 
+namespace kestravel {
+
 class PitchBySpeed : public Component {
 public:
     float idlePitch = 0.6f;  // at rest
@@ -38,3 +40,5 @@ private:
     std::optional<glm::vec3> last_;
     float travelled_ = 0;
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 namespace {
 constexpr int kSampleRate = 48000;
 constexpr Uint16 kBufferFrames = 1024;  // about 21 ms: short enough for pause to feel immediate
@@ -110,3 +112,5 @@ bool useSdlAudio(World& world) {
     audio.setDevice(std::move(device));
     return true;
 }
+
+}  // namespace kestravel

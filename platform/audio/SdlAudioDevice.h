@@ -12,6 +12,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/Mixer.h"
 
+namespace kestravel {
+
 class SdlAudioDevice : public AudioDevice {
 public:
     // Opens the default output (48 kHz stereo float, SDL converts if the hardware differs) and
@@ -63,3 +65,5 @@ private:
 // Call it once at start-up, before any source plays. False (the null device stays) when no
 // audio device can be opened.
 bool useSdlAudio(World& world);
+
+}  // namespace kestravel

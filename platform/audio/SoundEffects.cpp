@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+namespace kestravel {
+
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -149,3 +151,5 @@ Pcm footstep(int sampleRate) {
 }
 
 }  // namespace SoundEffects
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/audio/Synth.h"
 
+namespace kestravel {
+
 namespace SoundEffects {
 inline constexpr const char* kRifleShotClip = "rifle-shot";
 inline constexpr const char* kHitClip = "hit";
@@ -25,3 +27,5 @@ Pcm birds(int sampleRate);
 // One step: a short, soft crunch.
 Pcm footstep(int sampleRate);
 }  // namespace SoundEffects
+
+}  // namespace kestravel

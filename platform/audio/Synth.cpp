@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kestravel {
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -87,3 +89,5 @@ Pcm Synth::menuTheme(int sampleRate) {
     }
     return r.finish();
 }
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #pragma once
 #include <vector>
 
+namespace kestravel {
+
 // Mono float samples in [-1, 1].
 struct Pcm {
     int sampleRate = 0;
@@ -20,3 +22,5 @@ inline constexpr int kMenuThemeBars = 8;       // of four beats
 // Every note ends inside the loop, so the clip starts and ends in silence and loops without a click.
 Pcm menuTheme(int sampleRate);
 }  // namespace Synth
+
+}  // namespace kestravel

@@ -2,5 +2,9 @@
 // source file, so that the header does not pull in the registry and the JSON library.
 #pragma once
 
+namespace kestravel {
+
 template <class T>
 class ClassInfo;
+
+}  // namespace kestravel

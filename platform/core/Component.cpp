@@ -4,6 +4,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 const std::string& Component::className() const {
@@ -27,3 +29,5 @@ void Component::startCoroutine(const std::string& routine) {
 }
 
 void Component::startCoroutine(Routine routine) { owner_->world().scheduler().start(*this, std::move(routine)); }
+
+}  // namespace kestravel

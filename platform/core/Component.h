@@ -8,6 +8,8 @@
 
 #include "platform/core/Ref.h"
 
+namespace kestravel {
+
 class GameObject;
 class Transform;
 class ClassInfoBase;
@@ -74,3 +76,5 @@ constexpr uint8_t frameHooksOf() {
     return uint8_t((keepsFixed ? 0 : kFixedUpdateHook) | (keepsUpdate ? 0 : kUpdateHook) |
                    (keepsLate ? 0 : kLateUpdateHook) | (keepsGui ? 0 : kGuiHook));
 }
+
+}  // namespace kestravel

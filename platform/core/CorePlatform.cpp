@@ -5,9 +5,13 @@
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 
+namespace kestravel {
+
 void CorePlatform::addSystems(World& world) {
     world.addSystem<Random>();
     world.addSystem<WebClient>();
     world.addSystem<Input>();
     world.addSystem<Gui>();
 }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 void registerEngineComponents() {
     Registry& r = Registry::instance();
     if (r.find("Text")) return;
@@ -13,3 +15,5 @@ void registerEngineComponents() {
     r.add<Button>("Button");
     r.add<InputField>("InputField");
 }
+
+}  // namespace kestravel

@@ -2,4 +2,8 @@
 // buttons, input fields, images). Other engine folders register theirs in the same way.
 #pragma once
 
+namespace kestravel {
+
 void registerEngineComponents();
+
+}  // namespace kestravel

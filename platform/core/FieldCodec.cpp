@@ -4,6 +4,8 @@
 
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 std::string jsonTypeName(const nlohmann::json& value) {
     switch (value.type()) {
         case nlohmann::json::value_t::null: return "null";
@@ -44,3 +46,5 @@ int int32OrThrow(const nlohmann::json& value) {
     if (!isInt32(value)) throw FieldError("expects a 32-bit integer, got " + value.dump());
     return value.get<int>();
 }
+
+}  // namespace kestravel

@@ -13,6 +13,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 
+namespace kestravel {
+
 struct FieldError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -159,3 +161,5 @@ struct FieldCodec<std::vector<T>> {
         out = std::move(list);
     }
 };
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
@@ -108,3 +110,5 @@ void setActive(const Ref<GameObject>& object, bool active) {
 bool activeSelf(const Ref<GameObject>& object) { return object && object->activeSelf(); }
 
 const ClassInfoBase* registeredClass(const std::type_info& type) { return Registry::instance().find(std::type_index(type)); }
+
+}  // namespace kestravel

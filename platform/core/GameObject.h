@@ -10,6 +10,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
+namespace kestravel {
+
 class World;
 
 class GameObject : public Object {
@@ -90,3 +92,5 @@ T* GameObject::addComponent() {
     attach(std::move(component));
     return raw;
 }
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace kestravel {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -67,3 +69,5 @@ Json parseBounded(Input&& input, int maxDepth) {
 
 Json parseJson(std::string_view text, int maxDepth) { return parseBounded(text, maxDepth); }
 Json parseJson(std::istream& in, int maxDepth) { return parseBounded(in, maxDepth); }
+
+}  // namespace kestravel

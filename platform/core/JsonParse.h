@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace kestravel {
+
 struct JsonParseError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -18,3 +20,5 @@ inline constexpr int kMaxJsonDepth = 600;
 
 nlohmann::json parseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 nlohmann::json parseJson(std::istream& in, int maxDepth = kMaxJsonDepth);
+
+}  // namespace kestravel

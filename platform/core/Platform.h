@@ -2,6 +2,8 @@
 // services, each once and in frame order, in one list that reads as the frame does.
 #pragma once
 
+namespace kestravel {
+
 class World;
 
 class Platform {
@@ -16,3 +18,5 @@ class CorePlatform : public Platform {
 public:
     void addSystems(World& world) override;
 };
+
+}  // namespace kestravel

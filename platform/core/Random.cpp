@@ -2,6 +2,8 @@
 
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 int Random::Range(int min, int maxExclusive) { return World::current().service<Random>().range(min, maxExclusive); }
 void Random::InitState(uint32_t seed) { World::current().service<Random>().reseed(seed); }
 uint32_t Random::seed() { return World::current().service<Random>().currentSeed(); }
@@ -15,3 +17,5 @@ void Random::reseed(uint32_t seed) {
     seed_ = seed;
     engine_.seed(seed);
 }
+
+}  // namespace kestravel

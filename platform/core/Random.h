@@ -6,6 +6,8 @@
 
 #include "platform/core/System.h"
 
+namespace kestravel {
+
 class Random : public System {
 public:
     // A uniform integer in [min, maxExclusive); min itself when the range is empty.
@@ -23,3 +25,5 @@ private:
     std::mt19937 engine_;
     uint32_t seed_ = 0;
 };
+
+}  // namespace kestravel

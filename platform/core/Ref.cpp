@@ -1,5 +1,7 @@
 #include "platform/core/Ref.h"
 
+namespace kestravel {
+
 uint32_t HandleSlots::acquire() {
     Table& t = table();
     if (!t.free.empty()) {
@@ -17,3 +19,5 @@ void HandleSlots::release(uint32_t slot) {
     ++t.generations[slot];
     t.free.push_back(slot);
 }
+
+}  // namespace kestravel

@@ -10,6 +10,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 class HandleSlots {
 public:
     static uint32_t acquire();
@@ -77,3 +79,5 @@ private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.h"
 
+namespace kestravel {
+
 const char* argKindName(ArgKind kind) {
     switch (kind) {
         case ArgKind::None: return "no argument";
@@ -92,3 +94,5 @@ std::optional<std::string> callOperation(Component& component, const std::string
     op->call(component, arg);
     return std::nullopt;
 }
+
+}  // namespace kestravel

@@ -18,6 +18,8 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/time/Routine.h"
 
+namespace kestravel {
+
 class Component;
 class GameObject;
 
@@ -185,3 +187,5 @@ void writeField(Component& component, const std::string& field, const Json& valu
 // Runs an operation by name with an optional argument, checking the argument's type.
 // Returns an error message, or nothing when the operation ran.
 std::optional<std::string> callOperation(Component& component, const std::string& op, const Json& arg);
+
+}  // namespace kestravel

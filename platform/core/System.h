@@ -3,6 +3,8 @@
 // each phase the world calls the systems in that order, and destroys them in reverse.
 #pragma once
 
+namespace kestravel {
+
 class System {
 public:
     virtual ~System() = default;
@@ -12,3 +14,5 @@ public:
     virtual void render() {}      // step 9, before the GUI pass
     virtual void endFrame() {}    // step 10
 };
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kestravel {
+
 namespace {
 uint64_t g_lastGeneration = 0;
 
@@ -78,3 +80,5 @@ void Transform::setRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+namespace kestravel {
+
 class GameObject;
 
 class Transform {
@@ -47,3 +49,5 @@ private:
     mutable uint64_t madeUnderGeneration_ = 0;
     mutable uint64_t generation_ = 0;  // 0: never made
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/gui/Gui.h"
 #include "platform/scene/SceneLoader.h"
 
+namespace kestravel {
+
 namespace {
 World* g_current = nullptr;
 }  // namespace
@@ -366,3 +368,5 @@ void World::loadSceneFile(const std::filesystem::path& file) {
     sceneIndex_ = -1;
     for (GameObject* root : built) wake(*root);
 }
+
+}  // namespace kestravel

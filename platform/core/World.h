@@ -24,6 +24,8 @@
 #include "platform/time/Clock.h"
 #include "platform/time/Scheduler.h"
 
+namespace kestravel {
+
 enum class LoadMode { Now, Background };
 
 struct WorldOptions {
@@ -190,3 +192,5 @@ public:
 
 // The current world's stored preferences.
 inline Prefs& prefs() { return World::current().prefs(); }
+
+}  // namespace kestravel

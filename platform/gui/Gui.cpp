@@ -5,6 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 Gui& Gui::current() { return World::current().service<Gui>(); }
 
 nlohmann::json& Gui::top() { return stack_.empty() ? frame_ : stack_.back()["children"]; }
@@ -83,3 +85,5 @@ std::vector<std::string> Gui::lastLabels() const {
     walk(lastFrame_);
     return out;
 }
+
+}  // namespace kestravel

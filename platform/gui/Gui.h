@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace kestravel {
+
 struct GuiColor {
     float r = 1, g = 1, b = 1, a = 1;
 };
@@ -73,3 +75,5 @@ private:
     std::vector<nlohmann::json> stack_;
     nlohmann::json lastFrame_ = nlohmann::json::array();
 };
+
+}  // namespace kestravel

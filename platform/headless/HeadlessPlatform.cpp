@@ -12,6 +12,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kestravel {
+
 void HeadlessPlatform::addSystems(World& world) {
     world.addSystem<Random>();                // no phase: the seeded numbers, ready for the first awake
     world.addSystem<AdNetworks>();            // begin frame: ad events,
@@ -24,3 +26,5 @@ void HeadlessPlatform::addSystems(World& world) {
     world.addSystem<ShareSheet>(false);
     world.addSystem<Gui>();                   // the GUI pass, after render
 }
+
+}  // namespace kestravel

@@ -4,7 +4,11 @@
 #pragma once
 #include "platform/core/Platform.h"
 
+namespace kestravel {
+
 class HeadlessPlatform : public Platform {
 public:
     void addSystems(World& world) override;
 };
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 
+namespace kestravel {
+
 Input& Input::current() { return World::current().service<Input>(); }
 
 void Input::queueKey(const std::string& key, Action action) { queue_.push_back({key, action}); }
@@ -52,3 +54,5 @@ void Input::beginFrame() {
     actions_.clear();
     for (auto& action : actions) action();
 }
+
+}  // namespace kestravel

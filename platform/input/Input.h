@@ -8,6 +8,8 @@
 
 #include "platform/core/System.h"
 
+namespace kestravel {
+
 class Button;
 
 class Input : public System {
@@ -63,3 +65,5 @@ private:
     float pointerX_ = 0, pointerY_ = 0;
     bool pointerDown_ = false;
 };
+
+}  // namespace kestravel

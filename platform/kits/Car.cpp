@@ -13,6 +13,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/terrain/Terrain.h"
 
+namespace kestravel {
+
 namespace {
 
 float towards(float from, float to, float step) { return from < to ? std::min(from + step, to) : std::max(from - step, to); }
@@ -112,3 +114,5 @@ void Car::describe(ClassInfo<Car>& c) {
     c.op("gasDown", &Car::gasDown).op("brakeDown", &Car::brakeDown).op("pedalUp", &Car::pedalUp);
     c.op("steerLeft", &Car::steerLeft).op("steerRight", &Car::steerRight).op("steerCentre", &Car::steerCentre);
 }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/physics/Vehicle.h"
 #include "platform/terrain/Terrain.h"
 
+namespace kestravel {
+
 // It drives like a car, not a cursor: the gas pulls hard from rest and less as the speed
 // builds (as gears do), the brake slows it to a stop before it reverses, a released pedal
 // lets it roll to a stop (the brake held on after a stop keeps it standing: a new press
@@ -57,3 +59,5 @@ private:
     bool stoppedByBrake_ = false;  // the brake brought it to a stop: it reverses only on a new press
     Ref<Terrain> terrain_;          // the shown terrain, looked up again when it is put away
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/kits/Walker.h"
 
+namespace kestravel {
+
 void registerKitComponents() {
     Registry& r = Registry::instance();
     if (r.find("Rifle")) return;
@@ -16,3 +18,5 @@ void registerKitComponents() {
     r.add<Speedometer>("Speedometer");
     r.add<Walker>("Walker");
 }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/Camera.h"
 
+namespace kestravel {
+
 void Scope::awake() {
     if (const Camera* camera = getComponent<Camera>()) bareFieldOfView_ = camera->fieldOfView;
     apply();
@@ -45,3 +47,5 @@ void Scope::describe(ClassInfo<Scope>& c) {
     c.field("step", &Scope::step);
     c.op("zoomIn", &Scope::zoomIn).op("zoomOut", &Scope::zoomOut);
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Scope : public Component {
 public:
     static constexpr std::array<float, 4> kZoomSteps = {1.0f, 4.0f, 8.0f, 12.0f};
@@ -29,3 +31,5 @@ private:
 
     float bareFieldOfView_ = 0;  // the camera's own, before any zoom
 };
+
+}  // namespace kestravel

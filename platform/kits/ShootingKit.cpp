@@ -14,6 +14,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kestravel {
+
 namespace {
 // A rifle with an audio source sounds it on every shot, from the start each time.
 void sound(const GameObject& object) {
@@ -170,3 +172,5 @@ std::optional<double> ShootingKit::sinceLastHit() const {
     if (!lastHitAt_) return std::nullopt;
     return world_.clock().realTime - *lastHitAt_;
 }
+
+}  // namespace kestravel

@@ -18,6 +18,8 @@
 #include "platform/core/System.h"
 #include "platform/core/Transform.h"
 
+namespace kestravel {
+
 class BoxCollider;
 class GameObject;
 class World;
@@ -126,3 +128,5 @@ private:
     uint64_t shotsFired_ = 0;
     size_t casts_ = 0;
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/kits/Car.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 void Speedometer::update() {
     Text* shown = getComponent<Text>();
     const Car* driven = car.get();
@@ -16,3 +18,5 @@ void Speedometer::update() {
 }
 
 void Speedometer::describe(ClassInfo<Speedometer>& c) { c.field("car", &Speedometer::car); }
+
+}  // namespace kestravel

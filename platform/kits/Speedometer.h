@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+namespace kestravel {
+
 class Car;
 
 class Speedometer : public Component {
@@ -14,3 +16,5 @@ public:
 
     static void describe(ClassInfo<Speedometer>& c);
 };
+
+}  // namespace kestravel

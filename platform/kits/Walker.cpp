@@ -5,6 +5,8 @@
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
 
+namespace kestravel {
+
 void Walker::awake() { placed_ = transform().localPosition; }
 
 void Walker::onEnable() { transform().localPosition = placed_; }
@@ -28,3 +30,5 @@ void Walker::update() {
 }
 
 void Walker::describe(ClassInfo<Walker>& c) { c.field("walkSpeed", &Walker::walkSpeed); }
+
+}  // namespace kestravel

@@ -9,6 +9,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
 
+namespace kestravel {
+
 class Walker : public Component {
 public:
     float walkSpeed = 1.8f;  // metres per second
@@ -22,3 +24,5 @@ public:
 private:
     glm::vec3 placed_{0.0f};  // its local position in the scene
 };
+
+}  // namespace kestravel

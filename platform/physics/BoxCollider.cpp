@@ -4,6 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kestravel {
+
 void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
     c.field("isTrigger", &BoxCollider::isTrigger).field("size", &BoxCollider::size).field("center", &BoxCollider::center);
     // "enabled" reads and writes the component's own enabled flag, as scene files and the driver expect.
@@ -46,3 +48,5 @@ void Rigidbody::setMass(float value) {
 
 void Rigidbody::onEnable() { gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject()); }
 void Rigidbody::onDisable() { gameObject().world().service<PhysicsSystem>().rigidbodyChanged(gameObject()); }
+
+}  // namespace kestravel

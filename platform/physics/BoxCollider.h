@@ -7,6 +7,8 @@
 #include "platform/core/ClassInfoFwd.h"
 #include "platform/physics/PhysicsWorld.h"
 
+namespace kestravel {
+
 // Anything solid or a trigger on an object: a box, a character body, a terrain.
 class Collider : public Component {
 public:
@@ -58,3 +60,5 @@ public:
 
     static void describe(ClassInfo<Rigidbody>& c);
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kestravel {
+
 namespace {
 constexpr int kSlideIterations = 4;
 constexpr float kGroundProbe = 0.03f;  // how far below the capsule a contact still counts as standing
@@ -148,3 +150,5 @@ void CharacterController::describe(ClassInfo<CharacterController>& c) {
     c.field("slopeLimit", &CharacterController::slopeLimit).field("skinWidth", &CharacterController::skinWidth);
     c.readOnly("isGrounded", &CharacterController::isGrounded, "is read-only: the last move sets it");
 }
+
+}  // namespace kestravel

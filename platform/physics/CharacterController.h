@@ -8,6 +8,8 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 
+namespace kestravel {
+
 class CharacterController : public Collider {
 public:
     float radius = 0.5f;
@@ -37,3 +39,5 @@ private:
     bool grounded_ = false;
     bool openSpace_ = false;  // during a move: no body near it, so its sweeps meet nothing
 };
+
+}  // namespace kestravel

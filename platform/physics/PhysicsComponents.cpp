@@ -4,6 +4,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 
+namespace kestravel {
+
 void registerPhysicsComponents() {
     Registry& r = Registry::instance();
     if (r.find("BoxCollider")) return;
@@ -11,3 +13,5 @@ void registerPhysicsComponents() {
     r.add<Rigidbody>("Rigidbody");
     r.add<CharacterController>("CharacterController");
 }
+
+}  // namespace kestravel

@@ -10,6 +10,8 @@
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsWorldBodies.h"
 
+namespace kestravel {
+
 namespace {
 
 constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
@@ -195,3 +197,5 @@ std::optional<PhysicsHit> PhysicsWorld::heightFieldBelow(glm::vec3 point) const 
     }
     return best;
 }
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kestravel {
+
 namespace {
 const Rigidbody* liveRigidbody(const BoxCollider& c) {
     const Rigidbody* rb = c.rigidbody_.get();
@@ -193,3 +195,5 @@ bool PhysicsSystem::driveVehicle(const BoxCollider& chassis, const VehicleDesc& 
 VehicleState PhysicsSystem::vehicleState(const BoxCollider& chassis) const {
     return chassis.body() && physics_.hasVehicle(chassis.body()) ? physics_.vehicleState(chassis.body()) : VehicleState{};
 }
+
+}  // namespace kestravel

@@ -12,6 +12,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 
+namespace kestravel {
+
 class PhysicsSystem : public System {
 public:
     explicit PhysicsSystem(World& world) : world_(world) {}
@@ -66,3 +68,5 @@ private:
     int64_t syncedFrame_ = -1;
     std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
 };
+
+}  // namespace kestravel

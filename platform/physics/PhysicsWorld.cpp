@@ -12,6 +12,8 @@
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsWorldBodies.h"
 
+namespace kestravel {
+
 namespace {
 
 constexpr float kMinHalfExtent = 0.001f;
@@ -380,3 +382,5 @@ void PhysicsWorld::collectTriggerEvents() {
         trigger.overlaps.swap(now);  // both keep their storage for the next step
     }
 }
+
+}  // namespace kestravel

@@ -20,6 +20,8 @@
 
 #include "platform/physics/Vehicle.h"
 
+namespace kestravel {
+
 using BodyId = int;  // never reused within one PhysicsWorld
 
 // Which axes of a dynamic body physics may no longer move or turn (world axes).
@@ -174,3 +176,5 @@ private:
     std::vector<BodyId> contacts_;
     BodyId nextId_ = 1;
 };
+
+}  // namespace kestravel

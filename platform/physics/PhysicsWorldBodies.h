@@ -8,6 +8,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+namespace kestravel {
+
 // Members are built in the order Bullet needs them and torn down in reverse.
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
@@ -36,3 +38,5 @@ struct PhysicsWorld::Body {
 
     bool moves() const { return desc.dynamic && !desc.kinematic; }
 };
+
+}  // namespace kestravel

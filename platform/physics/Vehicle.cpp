@@ -11,6 +11,8 @@
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsWorldBodies.h"
 
+namespace kestravel {
+
 namespace {
 
 // The nearest solid body under a wheel, other than the vehicle's own.
@@ -182,3 +184,5 @@ VehicleState PhysicsWorld::vehicleState(BodyId chassis) const {
         if (vehicle.getWheelInfo(i).m_raycastInfo.m_isInContact) ++state.wheelsOnGround;
     return state;
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+namespace kestravel {
+
 // Four wheels, two steered at the front (+z of the body), laid out around the body's centre.
 struct VehicleDesc {
     float halfTrack = 0.85f;      // each wheel's distance sideways from the middle
@@ -35,3 +37,5 @@ struct VehicleState {
     float wheelSpin = 0;     // radians the wheels have rolled (front left), forwards positive
     int wheelsOnGround = 0;
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/app/Log.h"
 #include "platform/prefs/Prefs.h"
 
+namespace kestravel {
+
 namespace {
 constexpr const char* kDataDirEnv = "KESTRAVEL_DATA_DIR";
 constexpr const char* kAppName = "kestravel";
@@ -38,3 +40,5 @@ std::filesystem::path dataDirectory(const std::optional<std::string>& flagValue)
     if (ec) Log::warn("cannot create the data folder " + dir.string() + ": " + ec.message());
     return dir;
 }
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include "platform/prefs/PrefsWriter.h"
 
+namespace kestravel {
+
 namespace {
 constexpr double kAutosaveSeconds = 1.0;
 }  // namespace
@@ -88,3 +90,5 @@ void Prefs::autosave(double realSeconds) {
     lastSeenTime_ = realSeconds;
     if (realSeconds - lastSaveTime_ >= kAutosaveSeconds) save();
 }
+
+}  // namespace kestravel

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kestravel {
+
 struct PrefValue {
     enum class Type { Int, String } type = Type::Int;
     int intValue = 0;
@@ -75,3 +77,5 @@ private:
 // Where the game keeps its files: the --data-dir flag, else $KESTRAVEL_DATA_DIR, else the folder
 // SDL_GetPrefPath gives (on Linux $XDG_DATA_HOME/kestravel/). Creates it.
 std::filesystem::path dataDirectory(const std::optional<std::string>& flagValue);
+
+}  // namespace kestravel

@@ -13,6 +13,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -358,3 +360,5 @@ bool PrefsDatabase::commit(const PrefTable& batch) {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit", sqlite3_errmsg(db_));
     return true;
 }
+
+}  // namespace kestravel

@@ -13,6 +13,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace kestravel {
+
 using PrefTable = std::unordered_map<std::string, PrefValue>;
 
 class PrefsDatabase {
@@ -51,3 +53,5 @@ private:
     std::set<std::string> raisedOnly_;
     std::string lastError_;
 };
+
+}  // namespace kestravel

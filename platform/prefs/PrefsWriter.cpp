@@ -4,6 +4,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 PrefsWriter::PrefsWriter(std::unique_ptr<PrefsDatabase> database)
     : database_(std::move(database)), thread_([this] { run(); }) {}
 
@@ -77,3 +79,5 @@ void PrefsWriter::commit(PrefTable& pending, bool& failing) {
                   database_->lastError() + "); retrying");
     failing = true;
 }
+
+}  // namespace kestravel

@@ -11,6 +11,8 @@
 
 #include "platform/prefs/PrefsDatabase.h"
 
+namespace kestravel {
+
 class PrefsWriter {
 public:
     static constexpr double kRetrySeconds = 1.0;
@@ -41,3 +43,5 @@ private:
     bool stopping_ = false;
     std::thread thread_;  // last, so it starts after everything it uses exists
 };
+
+}  // namespace kestravel

@@ -4,9 +4,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, in degrees
 
     static void describe(ClassInfo<Camera>& c) { c.field("fieldOfView", &Camera::fieldOfView); }
 };
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class CameraTarget : public Component {
 public:
     float distance = 9.0f;   // behind the object, in metres
@@ -18,3 +20,5 @@ public:
         c.field("lag", &CameraTarget::lag);
     }
 };
+
+}  // namespace kestravel

@@ -1,5 +1,7 @@
 #include "platform/render/Focus.h"
 
+namespace kestravel {
+
 void Focus::setFocused(bool focused) {
     const bool was = suspended();
     focused_ = focused;
@@ -21,3 +23,5 @@ void Focus::setCovered(bool covered) {
 void Focus::changed(bool wasSuspended) {
     if (suspended() != wasSuspended && onChange_) onChange_(suspended());
 }
+
+}  // namespace kestravel

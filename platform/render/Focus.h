@@ -5,6 +5,8 @@
 #pragma once
 #include <functional>
 
+namespace kestravel {
+
 class Focus {
 public:
     explicit Focus(std::function<void(bool suspended)> onChange = {}) : onChange_(std::move(onChange)) {}
@@ -25,3 +27,5 @@ private:
     bool minimised_ = false;
     bool covered_ = false;
 };
+
+}  // namespace kestravel

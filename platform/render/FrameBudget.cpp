@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kestravel {
+
 namespace {
 constexpr double kLongestFrame = 0.25;
 constexpr double kSlack = 1.15;
@@ -24,3 +26,5 @@ double FrameBudget::median() const {
     std::nth_element(sorted.begin(), middle, sorted.end());
     return *middle;
 }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <deque>
 
+namespace kestravel {
+
 class FrameBudget {
 public:
     FrameBudget(double budgetSeconds, size_t window) : budget_(budgetSeconds), window_(window) {}
@@ -23,3 +25,5 @@ private:
     std::deque<double> intervals_;
     bool told_ = false;
 };
+
+}  // namespace kestravel

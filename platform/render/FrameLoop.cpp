@@ -9,6 +9,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
+namespace kestravel {
+
 FrameLoop::FrameLoop(World& world, Window& window, RenderSystem& render, double frameSeconds)
     : world_(world), window_(window), render_(render), focus_([this](bool held) { hold(held); }), pacer_(frameSeconds) {}
 
@@ -46,3 +48,5 @@ void FrameLoop::hold(bool held) {
     world_.service<AudioSystem>().device().setSuspended(held);
     if (!held) pacer_.restart();
 }
+
+}  // namespace kestravel

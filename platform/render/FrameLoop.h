@@ -10,6 +10,8 @@
 #include "platform/render/Focus.h"
 #include "platform/render/FramePacer.h"
 
+namespace kestravel {
+
 class RenderSystem;
 class Window;
 class World;
@@ -36,3 +38,5 @@ private:
     double coveredSeconds_ = 0;
     std::optional<FramePacer::Clock::time_point> coverStart_;
 };
+
+}  // namespace kestravel

@@ -1,5 +1,7 @@
 #include "platform/render/FramePacer.h"
 
+namespace kestravel {
+
 double FramePacer::beginFrame(Clock::time_point now) {
     const double seconds = last_ ? std::chrono::duration<double>(now - *last_).count() : frameSeconds_;
     last_ = now;
@@ -10,3 +12,5 @@ FramePacer::Clock::time_point FramePacer::nextFrame() const {
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds_));
     return last_ ? *last_ + period : Clock::now();
 }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <optional>
 
+namespace kestravel {
+
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -22,3 +24,5 @@ private:
     double frameSeconds_;
     std::optional<Clock::time_point> last_;
 };
+
+}  // namespace kestravel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestravel {
+
 Frustum::Frustum(const glm::mat4& m) {
     // The rows of the matrix combine into the planes (Gribb and Hartmann).
     const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
@@ -21,3 +23,5 @@ bool Frustum::mayContain(const glm::vec3& lo, const glm::vec3& hi, const glm::ma
         if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
     return true;
 }
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+namespace kestravel {
+
 class Frustum {
 public:
     explicit Frustum(const glm::mat4& viewProjection);
@@ -14,3 +16,5 @@ public:
 private:
     std::array<glm::vec4, 6> planes_;  // xyz inward normal, w offset: inside when dot >= -w
 };
+
+}  // namespace kestravel

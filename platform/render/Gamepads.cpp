@@ -2,6 +2,8 @@
 
 #include "platform/app/Log.h"
 
+namespace kestravel {
+
 namespace {
 
 // Sources of held keys on one pad: buttons by number, each axis side after them.
@@ -101,3 +103,5 @@ void Gamepads::hold(Pad& pad, int source, std::optional<std::string> key, const 
         if (!alreadyHeld) change(*key, true);
     }
 }
+
+}  // namespace kestravel

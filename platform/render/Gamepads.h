@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace kestravel {
+
 class Gamepads {
 public:
     using KeyChange = std::function<void(const std::string& key, bool down)>;
@@ -43,3 +45,5 @@ struct AxisKeys {
     std::optional<std::string> negative, positive;
 };
 AxisKeys gamepadAxisKeys(SDL_GameControllerAxis axis);
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+namespace kestravel {
+
 namespace {
 unsigned compile(GLenum kind, const char* body, std::string& error) {
     const std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
@@ -50,3 +52,5 @@ unsigned buildProgram(const char* vertexBody, const char* fragmentBody, std::str
     }
     return program;
 }
+
+}  // namespace kestravel

@@ -3,5 +3,9 @@
 #pragma once
 #include <string>
 
+namespace kestravel {
+
 // The program, or 0 with the reason in `error`.
 unsigned buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error);
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+namespace kestravel {
+
 namespace {
 // Value noise on a lattice of `cells` per side that wraps, so the texture tiles.
 float latticeNoise(const std::vector<float>& lattice, int cells, float x, float y) {
@@ -35,3 +37,5 @@ std::vector<uint8_t> groundNoise(int size, uint32_t seed) {
     for (size_t i = 0; i < sum.size(); ++i) texels[i] = uint8_t(std::clamp(sum[i] / total * 255.0f, 0.0f, 255.0f));
     return texels;
 }
+
+}  // namespace kestravel

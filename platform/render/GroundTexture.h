@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace kestravel {
+
 // `size` by `size` luminance texels, seamless at the edges, brightest near 255; the same seed
 // gives the same texture.
 std::vector<uint8_t> groundNoise(int size, uint32_t seed);
+
+}  // namespace kestravel

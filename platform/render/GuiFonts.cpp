@@ -9,6 +9,8 @@
 #include "platform/app/Log.h"
 #include "platform/render/UiLayout.h"
 
+namespace kestravel {
+
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -57,3 +59,5 @@ void popFontSize() {
     if (!g_outerScales.empty()) g_outerScales.pop_back();
     ImGui::PopFont();
 }
+
+}  // namespace kestravel

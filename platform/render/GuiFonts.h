@@ -2,6 +2,8 @@
 // else Dear ImGui's own font. Labels of any pixel size draw with the nearest one, scaled.
 #pragma once
 
+namespace kestravel {
+
 // After the Dear ImGui context is made, before its first frame.
 void loadGuiFonts();
 // Draws what follows in the current GUI window at `pixels`, until popFontSize.
@@ -9,3 +11,5 @@ void pushFontSize(int pixels);
 void popFontSize();
 // The body text size panels and buttons use.
 inline constexpr int kBodyFontPixels = 20;
+
+}  // namespace kestravel

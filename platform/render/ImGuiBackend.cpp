@@ -4,6 +4,8 @@
 
 #include "platform/render/GuiFonts.h"
 
+namespace kestravel {
+
 namespace {
 constexpr ImGuiWindowFlags kLayerFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -79,3 +81,5 @@ void ImGuiBackend::endFrame() {
     screenOpen_ = false;
     areaCount_ = 0;
 }
+
+}  // namespace kestravel

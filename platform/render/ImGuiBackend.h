@@ -9,6 +9,8 @@
 
 #include "platform/gui/Gui.h"
 
+namespace kestravel {
+
 class ImGuiBackend : public GuiBackend {
 public:
     void beginArea(const GuiRect& rect) override;
@@ -37,3 +39,5 @@ private:
     bool screenOpen_ = false;
     int areaCount_ = 0;  // gives each area of a frame its own window
 };
+
+}  // namespace kestravel

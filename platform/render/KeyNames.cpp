@@ -1,5 +1,7 @@
 #include "platform/render/KeyNames.h"
 
+namespace kestravel {
+
 std::optional<std::string> keyName(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
     if (key >= SDLK_0 && key <= SDLK_9) return "Alpha" + std::string(1, static_cast<char>('0' + (key - SDLK_0)));
@@ -28,3 +30,5 @@ std::optional<std::string> keyName(SDL_Keycode key) {
         return std::nullopt;
     }
 }
+
+}  // namespace kestravel

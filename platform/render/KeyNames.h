@@ -6,5 +6,9 @@
 
 #include <SDL_keycode.h>
 
+namespace kestravel {
+
 // Nothing for a key the game has no name for.
 std::optional<std::string> keyName(SDL_Keycode key);
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace kestravel {
+
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
@@ -124,3 +126,5 @@ MeshBuilder& MeshBuilder::sheet(const glm::mat4& place, int cells, Paint paint) 
     endPart(false);
     return *this;
 }
+
+}  // namespace kestravel

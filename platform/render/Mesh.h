@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+namespace kestravel {
+
 struct MeshVertex {
     glm::vec3 position;
     glm::vec3 normal;
@@ -63,3 +65,5 @@ private:
 // Placement helpers for building parts: a translation, then rotations in degrees about X, Y and Z
 // (in that order), then a scale.
 glm::mat4 placed(const glm::vec3& at, const glm::vec3& scale, const glm::vec3& degrees = glm::vec3(0.0f));
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+namespace kestravel {
+
 MeshBuffers::MeshBuffers(const Mesh& mesh) : indexCount_(int(mesh.indices.size())) {
     glGenVertexArrays(1, &array_);
     glBindVertexArray(array_);
@@ -48,3 +50,5 @@ void MeshBuffers::draw(const std::vector<MeshInstance>& instances) {
     glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
     glBindVertexArray(0);
 }
+
+}  // namespace kestravel

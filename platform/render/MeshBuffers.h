@@ -7,6 +7,8 @@
 
 #include "platform/render/Mesh.h"
 
+namespace kestravel {
+
 struct MeshInstance {
     glm::mat4 model;
     glm::vec3 coat;
@@ -25,3 +27,5 @@ private:
     unsigned array_ = 0, vertices_ = 0, indices_ = 0, instances_ = 0;
     int indexCount_ = 0;
 };
+
+}  // namespace kestravel

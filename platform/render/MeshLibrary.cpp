@@ -1,5 +1,7 @@
 #include "platform/render/MeshLibrary.h"
 
+namespace kestravel {
+
 MeshLibrary& MeshLibrary::instance() {
     static MeshLibrary library;
     return library;
@@ -23,3 +25,5 @@ std::vector<std::string> MeshLibrary::kinds() const {
     for (const auto& [name, mesh] : meshes_) names.push_back(name);
     return names;
 }
+
+}  // namespace kestravel

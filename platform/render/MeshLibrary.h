@@ -8,6 +8,8 @@
 
 #include "platform/render/Mesh.h"
 
+namespace kestravel {
+
 class MeshLibrary {
 public:
     static MeshLibrary& instance();
@@ -21,3 +23,5 @@ private:
     MeshLibrary();
     std::map<std::string, Mesh> meshes_;
 };
+
+}  // namespace kestravel

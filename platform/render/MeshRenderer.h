@@ -9,6 +9,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class MeshRenderer : public Component {
 public:
     std::string mesh = "box";
@@ -21,3 +23,5 @@ public:
         c.field("mark", &MeshRenderer::mark);
     }
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+namespace kestravel {
+
 std::optional<std::string> writePng(const std::filesystem::path& file, const Pixels& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) return "an image needs a positive width and height";
     if (pixels.rgba.size() != size_t(pixels.width) * size_t(pixels.height) * 4)
@@ -50,3 +52,5 @@ void flipRows(Pixels& pixels) {
         std::swap_ranges(pixels.rgba.begin() + top * row, pixels.rgba.begin() + (top + 1) * row,
                          pixels.rgba.begin() + bottom * row);
 }
+
+}  // namespace kestravel

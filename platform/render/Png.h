@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 // RGBA, 8 bits a channel, rows from top to bottom.
 struct Pixels {
     int width = 0;
@@ -20,3 +22,5 @@ std::optional<std::string> writePng(const std::filesystem::path& file, const Pix
 std::optional<Pixels> readPng(const std::filesystem::path& file);
 // Reverses the row order: OpenGL hands pixels bottom row first.
 void flipRows(Pixels& pixels);
+
+}  // namespace kestravel

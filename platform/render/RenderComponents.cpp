@@ -6,6 +6,8 @@
 #include "platform/render/Scatter.h"
 #include "platform/render/Sky.h"
 
+namespace kestravel {
+
 void registerRenderComponents() {
     Registry& r = Registry::instance();
     if (r.find("Camera")) return;
@@ -15,3 +17,5 @@ void registerRenderComponents() {
     r.add<Scatter>("Scatter");
     r.add<Sky>("Sky");
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/render/UiOverlay.h"
 #include "platform/render/Window.h"
 
+namespace kestravel {
+
 RenderSystem::RenderSystem(World& world, Window& window, std::unique_ptr<Renderer> renderer, ImGuiBackend& gui,
                            bool playerActions)
     : world_(world),
@@ -59,3 +61,5 @@ void RenderSystem::drawCover(double heldSeconds) {
 std::optional<Pixels> RenderSystem::lastFrame() const {
     return renderer_->readFrame();
 }
+
+}  // namespace kestravel

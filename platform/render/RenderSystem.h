@@ -10,6 +10,8 @@
 #include "platform/core/System.h"
 #include "platform/render/Png.h"
 
+namespace kestravel {
+
 class ImGuiBackend;
 class Renderer;
 class UiOverlay;
@@ -44,3 +46,5 @@ private:
     bool frameOpen_ = false;
     double heldSeconds_ = 0;
 };
+
+}  // namespace kestravel

@@ -20,6 +20,8 @@
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainMesh.h"
 
+namespace kestravel {
+
 namespace {
 
 // Fog changes slowly over a face: worked out per vertex, which the software rasterizer pays for
@@ -507,3 +509,5 @@ std::optional<Pixels> Renderer::readFrame() const {
     for (size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;
     return pixels;
 }
+
+}  // namespace kestravel

@@ -22,6 +22,8 @@
 
 #include "platform/render/SceneView.h"
 
+namespace kestravel {
+
 class TerrainDrawer;
 class World;
 
@@ -92,3 +94,5 @@ private:
     std::optional<View> shownView_;  // the view of the last frame, which a followed view moves on from
     std::unique_ptr<TerrainDrawer> terrains_;
 };
+
+}  // namespace kestravel

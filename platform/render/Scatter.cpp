@@ -5,6 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace kestravel {
+
 std::vector<Scatter::Placement> Scatter::placements() const {
     std::vector<Placement> out;
     if (meshes.empty() || count <= 0) return out;
@@ -25,3 +27,5 @@ std::vector<Scatter::Placement> Scatter::placements() const {
     }
     return out;
 }
+
+}  // namespace kestravel

@@ -10,6 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Scatter : public Component {
 public:
     std::vector<std::string> meshes;
@@ -36,3 +38,5 @@ public:
         c.field("maxScale", &Scatter::maxScale);
     }
 };
+
+}  // namespace kestravel

@@ -13,6 +13,8 @@
 #include "platform/render/Scatter.h"
 #include "platform/render/Sky.h"
 
+namespace kestravel {
+
 namespace {
 constexpr float kNear = 0.1f;
 constexpr float kFar = 2000.0f;
@@ -156,3 +158,5 @@ glm::mat4 viewMatrix(const View& view) {
 glm::mat4 projectionMatrix(const View& view, float aspect) {
     return glm::perspective(glm::radians(view.fieldOfView), aspect > 0 ? aspect : 1.0f, kNear, kFar);
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+namespace kestravel {
+
 class CameraTarget;
 class Sky;
 class GameObject;
@@ -55,3 +57,5 @@ View followView(const View& shown, const View& wanted, float seconds);
 // Engine space to OpenGL eye space (right-handed, looking down -Z), and the perspective after it.
 glm::mat4 viewMatrix(const View& view);
 glm::mat4 projectionMatrix(const View& view, float aspect);
+
+}  // namespace kestravel

@@ -16,6 +16,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 
+namespace kestravel {
+
 std::shared_ptr<SdlPlatform> SdlPlatform::open(const WindowConfig& config, bool playerActions, std::string& error,
                                                Failure& failure) {
     std::shared_ptr<SdlPlatform> platform(new SdlPlatform);
@@ -57,3 +59,5 @@ void SdlPlatform::addSystems(World& world) {
     gui.setScreenSize(window_->width(), window_->height());
     world.addSystem<RenderSystem>(world, *window_, std::move(renderer_), imgui, playerActions_);  // render, end of frame
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/Platform.h"
 #include "platform/render/Window.h"
 
+namespace kestravel {
+
 class Renderer;
 
 class SdlPlatform : public Platform {
@@ -30,3 +32,5 @@ private:
     std::unique_ptr<Renderer> renderer_;  // handed to the render system
     bool playerActions_ = true;
 };
+
+}  // namespace kestravel

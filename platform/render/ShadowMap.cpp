@@ -8,6 +8,8 @@
 
 #include "platform/render/GlProgram.h"
 
+namespace kestravel {
+
 namespace {
 
 const char* kDepthVertexShader = R"(
@@ -74,3 +76,5 @@ void ShadowMap::bindTexture(int unit) const {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, texture_);
 }
+
+}  // namespace kestravel

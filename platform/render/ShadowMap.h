@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+namespace kestravel {
+
 class ShadowMap {
 public:
     static constexpr int kSize = 1024;
@@ -25,3 +27,5 @@ public:
 private:
     unsigned program_ = 0, frameBuffer_ = 0, texture_ = 0;
 };
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace kestravel {
+
 namespace {
 // Brighter than white, so that the lit shading still shows them glowing.
 constexpr glm::vec3 kFlashColor{1.8f, 1.5f, 0.7f};
@@ -54,3 +56,5 @@ std::vector<MeshDraw> shotEffects(const std::deque<ShootingKit::Trace>& shots, d
     }
     return draws;
 }
+
+}  // namespace kestravel

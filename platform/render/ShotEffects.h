@@ -8,6 +8,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/SceneView.h"
 
+namespace kestravel {
+
 inline constexpr float kFlashSeconds = 0.06f;
 inline constexpr float kFlashAhead = 1.2f;   // metres in front of the muzzle
 inline constexpr float kTracerLength = 7.0f;
@@ -15,3 +17,5 @@ inline constexpr float kTracerStart = 2.0f;  // the streak shows from this far o
 inline constexpr float kPuffSeconds = 0.6f;
 
 std::vector<MeshDraw> shotEffects(const std::deque<ShootingKit::Trace>& shots, double now);
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 class Sky : public Component {
 public:
     glm::vec3 zenith{0.30f, 0.52f, 0.86f};
@@ -29,3 +31,5 @@ public:
         c.field("snow", &Sky::snow);
     }
 };
+
+}  // namespace kestravel

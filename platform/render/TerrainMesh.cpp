@@ -8,6 +8,8 @@
 #include "platform/core/World.h"
 #include "platform/terrain/Terrain.h"
 
+namespace kestravel {
+
 namespace {
 constexpr glm::vec3 kUncolouredLayer{0.5f};
 constexpr int kFloatsPerVertex = 9;
@@ -125,3 +127,5 @@ bool TerrainDrawer::draw(const World& world) {
     glEnable(GL_CULL_FACE);
     return drawn;
 }
+
+}  // namespace kestravel

@@ -12,6 +12,8 @@
 
 #include "platform/core/Ref.h"
 
+namespace kestravel {
+
 class Terrain;
 class World;
 
@@ -50,3 +52,5 @@ private:
 
     std::map<const Terrain*, Uploaded> meshes_;
 };
+
+}  // namespace kestravel

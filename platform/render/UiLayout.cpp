@@ -13,6 +13,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 namespace {
 
 constexpr float kSameRowPixels = 1.0f;
@@ -231,3 +233,5 @@ FontPick pickFont(int pixels, const std::vector<int>& sizes) {
         if (sizes[i] >= pixels) return {i, float(pixels) / float(sizes[i])};
     return {sizes.size() - 1, float(pixels) / float(sizes.back())};
 }
+
+}  // namespace kestravel

@@ -15,6 +15,8 @@
 #include "platform/core/Ref.h"
 #include "platform/gui/Gui.h"
 
+namespace kestravel {
+
 class AdNetworks;
 class Button;
 class InputField;
@@ -122,3 +124,5 @@ struct FontPick {
     float scale = 1.0f;
 };
 FontPick pickFont(int pixels, const std::vector<int>& sizes);
+
+}  // namespace kestravel

@@ -19,6 +19,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 
+namespace kestravel {
+
 namespace {
 
 // Game screens, not tool windows: no title bar, nothing to drag or fold.
@@ -364,3 +366,5 @@ void UiOverlay::drawFullScreenAd(World& world, double heldSeconds) {
     }
     ImGui::End();
 }
+
+}  // namespace kestravel

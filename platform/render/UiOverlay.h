@@ -13,6 +13,8 @@
 
 #include "platform/render/UiLayout.h"
 
+namespace kestravel {
+
 class World;
 
 class UiOverlay {
@@ -44,3 +46,5 @@ private:
     // The held buttons (pedals) held down as of the last frame, and those still held in this one.
     std::map<std::string, Ref<Button>> held_, stillHeld_;
 };
+
+}  // namespace kestravel

@@ -14,6 +14,8 @@
 #include "platform/render/GuiFonts.h"
 #include "platform/render/KeyNames.h"
 
+namespace kestravel {
+
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
@@ -215,3 +217,5 @@ void Window::drawGui() {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace kestravel

@@ -9,11 +9,14 @@
 #include "platform/render/Gamepads.h"
 #include "platform/render/RenderSettings.h"
 
-class Focus;
-class World;
 struct SDL_Window;
 union SDL_Event;
 struct SDL_WindowEvent;
+
+namespace kestravel {
+
+class Focus;
+class World;
 
 struct WindowConfig {
     std::string title = "Kestravel";
@@ -62,3 +65,5 @@ private:
     bool exposed_ = false;
     std::unique_ptr<Gamepads> gamepads_;
 };
+
+}  // namespace kestravel

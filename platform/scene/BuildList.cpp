@@ -7,6 +7,8 @@
 
 #include "platform/scene/SceneError.h"
 
+namespace kestravel {
+
 BuildList BuildList::fromFile(const std::filesystem::path& scenesDir) {
     const auto file = scenesDir / "build.json";
     std::ifstream in(file);
@@ -50,3 +52,5 @@ const BuildList::Entry* BuildList::byIndex(int index) const {
         if (e.index == index) return &e;
     return nullptr;
 }
+
+}  // namespace kestravel

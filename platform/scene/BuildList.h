@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 class BuildList {
 public:
     struct Entry {
@@ -24,3 +26,5 @@ public:
 private:
     std::vector<Entry> entries_;
 };
+
+}  // namespace kestravel

@@ -2,6 +2,10 @@
 #pragma once
 #include <stdexcept>
 
+namespace kestravel {
+
 struct SceneError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace kestravel

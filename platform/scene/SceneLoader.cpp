@@ -10,6 +10,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
+namespace kestravel {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -340,3 +342,5 @@ GameObject& SceneLoader::instantiate(World& world, const Json& object, const fs:
     world.wake(o);
     return o;
 }
+
+}  // namespace kestravel

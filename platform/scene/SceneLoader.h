@@ -16,6 +16,8 @@
 
 #include "platform/scene/SceneError.h"
 
+namespace kestravel {
+
 class GameObject;
 class World;
 
@@ -34,3 +36,5 @@ private:
     static std::vector<GameObject*> buildChecked(World& world, const nlohmann::json& document,
                                                  const std::filesystem::path& file);
 };
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kestravel {
+
 namespace {
 
 PhysicsWorld& physics(const Component& c) { return c.gameObject().world().service<PhysicsSystem>().bullet(); }
@@ -83,3 +85,5 @@ void Terrain::describe(ClassInfo<Terrain>& c) {
 void registerTerrainComponents() {
     if (!Registry::instance().find("Terrain")) Registry::instance().add<Terrain>("Terrain");
 }
+
+}  // namespace kestravel

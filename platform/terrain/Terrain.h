@@ -7,6 +7,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/terrain/TerrainData.h"
 
+namespace kestravel {
+
 class Terrain : public Collider {
 public:
     TerrainData terrainData;
@@ -29,3 +31,5 @@ private:
 };
 
 void registerTerrainComponents();
+
+}  // namespace kestravel

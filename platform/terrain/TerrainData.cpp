@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kestravel {
+
 bool TerrainData::consistent() const {
     return heightmapResolution >= 2 && heights.size() == size_t(heightmapResolution) * heightmapResolution &&
            alphamapResolution >= 1 && alphamapLayerCount >= 1 &&
@@ -53,3 +55,5 @@ float TerrainData::heightAt(float x, float z) const {
     const float far = h(x0, z0 + 1) + (h(x0 + 1, z0 + 1) - h(x0, z0 + 1)) * tx;
     return near + (far - near) * tz;
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+namespace kestravel {
+
 // Weights of a rectangle of map cells, indexed [row (y), column (x), layer].
 class Alphamap {
 public:
@@ -61,3 +63,5 @@ public:
 private:
     uint64_t version_ = 0;
 };
+
+}  // namespace kestravel

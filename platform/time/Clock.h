@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kestravel {
+
 struct Clock {
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
@@ -29,3 +31,5 @@ inline double time() { return Clock::current().time; }
 inline int64_t frameCount() { return Clock::current().frame; }
 inline float fixedDeltaTime() { return Clock::kFixedDeltaTime; }
 }  // namespace Time
+
+}  // namespace kestravel

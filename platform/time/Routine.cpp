@@ -6,6 +6,8 @@
 #include "platform/app/WebClient.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 void Routine::promise_type::unhandled_exception() {
     try {
         throw;
@@ -27,3 +29,5 @@ WaitAwaiter waitSeconds(float seconds) {
 WaitAwaiter waitFor(std::shared_ptr<const WebResponse> response) {
     return {[response = std::move(response)] { return !response || response->done; }};
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include <memory>
 #include <utility>
 
+namespace kestravel {
+
 struct WebResponse;
 
 struct Routine {
@@ -54,3 +56,5 @@ WaitAwaiter waitSeconds(float seconds);
 inline WaitAwaiter nextFrame() { return waitSeconds(0); }
 // Suspends until a web request has completed; replies are handed over between frames.
 WaitAwaiter waitFor(std::shared_ptr<const WebResponse> response);
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/core/Registry.h"
 #include "platform/time/Clock.h"
 
+namespace kestravel {
+
 namespace {
 // More calls than this in one frame is almost certainly a call that reschedules itself with no delay.
 constexpr size_t kCallsPerFrameWarning = 10000;
@@ -82,3 +84,5 @@ void Scheduler::resumeRoutines() {
         }
     std::erase_if(routines_, [](const RunningRoutine& r) { return !r.handle; });
 }
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/Ref.h"
 #include "platform/time/Routine.h"
 
+namespace kestravel {
+
 class Component;
 struct Clock;
 
@@ -43,3 +45,5 @@ private:
     std::vector<RunningRoutine> routines_;
     uint64_t nextSequence_ = 0;
 };
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
 
+namespace kestravel {
+
 nlohmann::json FieldCodec<Binding>::toJson(const Binding& b) {
     nlohmann::json out = {{"target", b.target ? nlohmann::json(b.target->path()) : nlohmann::json()},
                           {"component", b.component},
@@ -97,3 +99,5 @@ PressResult Button::run(const std::vector<Binding>& bindings) {
     }
     return {true, ""};
 }
+
+}  // namespace kestravel

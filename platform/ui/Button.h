@@ -8,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 // One bound operation: object, component class, operation and an optional argument. The scene
 // loader checks all four against the registry and the scene. The pseudo-class "GameObject" with
 // "SetActive" and a boolean shows or hides the target itself, as a panel's open button does.
@@ -61,3 +63,5 @@ private:
 
     bool running_ = false;
 };
+
+}  // namespace kestravel

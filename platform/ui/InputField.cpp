@@ -2,6 +2,8 @@
 
 #include "platform/core/Registry.h"
 
+namespace kestravel {
+
 namespace {
 // Counts characters, not bytes, so a limit never splits a UTF-8 sequence.
 std::string cutToCharacters(const std::string& s, size_t limit) {
@@ -24,3 +26,5 @@ const std::string& InputField::type(const std::string& typed) {
 void InputField::describe(ClassInfo<InputField>& c) {
     c.field("text", &InputField::text).field("characterLimit", &InputField::characterLimit);
 }
+
+}  // namespace kestravel

@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
 
+namespace kestravel {
+
 class InputField : public Component {
 public:
     std::string text;
@@ -15,3 +17,5 @@ public:
 
     static void describe(ClassInfo<InputField>& c);
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
 
+namespace kestravel {
+
 class Text : public Component {
 public:
     std::string text;
@@ -25,3 +27,5 @@ public:
     float alpha = 1.0f;
     static void describe(ClassInfo<Image>& c);
 };
+
+}  // namespace kestravel

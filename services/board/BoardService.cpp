@@ -24,7 +24,7 @@ std::optional<std::vector<std::string>> segmentsOf(const std::string& target) {
     while (from <= path.size()) {
         size_t end = path.find('/', from);
         if (end == std::string::npos) end = path.size();
-        std::optional<std::string> piece = unescapeUrl(std::string_view(path).substr(from, end - from));
+        std::optional<std::string> piece = kestravel::unescapeUrl(std::string_view(path).substr(from, end - from));
         if (!piece) return std::nullopt;
         out.push_back(std::move(*piece));
         from = end + 1;

@@ -112,7 +112,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Arguments
     return std::nullopt;
 }
 
-std::filesystem::path dataFolder(const Arguments& a) { return dataDirectory(a.dataDir); }
+std::filesystem::path dataFolder(const Arguments& a) { return kestravel::dataDirectory(a.dataDir); }
 
 std::unique_ptr<BoardStore> openStore(const Arguments& a) {
     if (a.redis) return openRedisStore(*a.redis);
@@ -159,7 +159,7 @@ int serve(const Arguments& a) {
 
     if (!store->firstBoard()) {
         const BoardCodes codes = createBoard(*store, "default");
-        const std::filesystem::path file = dataFolder(a) / kBoardLinkFile;
+        const std::filesystem::path file = dataFolder(a) / kestravel::kBoardLinkFile;
         writeLinkFile(file, address + "/" + codes.privateCode);
         std::cout << "created the default board; its private link is in " << file.string() << "\n"
                   << "board page " << address << "/" << codes.publicCode << "\n";

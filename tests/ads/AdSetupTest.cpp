@@ -6,6 +6,8 @@
 
 #include "AdsWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 const std::vector<std::string> kMenuShown = {"topLeft", "topRight", "medium", "bottomRight"};

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+using namespace kestravel;
+
 namespace {
 
 struct Slot {

@@ -1,6 +1,8 @@
 // The interstitial: created once, shown when loaded, and its show-when-loaded flag.
 #include "AdsWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Interstitial : public AdsWorld {

@@ -2,6 +2,8 @@
 // frame-counted load of the scene named "1".
 #include "AdsWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Rewarded : public AdsWorld {

@@ -4,6 +4,8 @@
 
 #include "AdsWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class VideoNetAds : public AdsWorld {

@@ -2,6 +2,8 @@
 // name they may use must be registered, with the argument it takes.
 #include "AdsWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 struct Named {

@@ -13,6 +13,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/ui/Text.h"
 
+namespace kestravel {
+
 class AdsWorld : public ::testing::Test {
 protected:
     static WorldOptions options() {
@@ -75,3 +77,5 @@ protected:
 
     World world{options()};
 };
+
+}  // namespace kestravel

@@ -8,6 +8,8 @@
 #include "platform/ui/Text.h"
 #include "tests/support/GameWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(DriverTable, HelloAndHelpListEveryCommandOnceAndEachAnswers) {

@@ -3,6 +3,8 @@
 
 #include "app/Options.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(Options, WindowSizeIsWidthByHeightWithinSaneBounds) {

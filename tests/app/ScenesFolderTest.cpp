@@ -8,6 +8,8 @@
 #include "app/ScenesFolder.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace kestravel;
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -7,6 +7,8 @@
 #include "app/StatusLine.h"
 #include "platform/app/Log.h"
 
+using namespace kestravel;
+
 namespace {
 using namespace std::chrono_literals;
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace kestravel {
+
 std::string makeTempDir() {
     char pattern[] = "/tmp/kestravel-e2e-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
@@ -114,3 +116,5 @@ int DriverSession::exitStatus() {
     }
     return status_;
 }
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace kestravel {
+
 struct DriverRun {
     std::vector<nlohmann::json> answers;
     int exitStatus = -1;
@@ -39,3 +41,5 @@ private:
     FILE* out_ = nullptr;
     int status_ = -1;
 };
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 
 #include "tests/e2e/DriverProcess.h"
 
+using namespace kestravel;
+
 namespace {
 
 const std::string kScenes = KESTRAVEL_SOURCE_DIR "/tests/e2e/scenes";

@@ -10,6 +10,8 @@
 
 #include "tests/e2e/DriverProcess.h"
 
+using namespace kestravel;
+
 namespace {
 
 struct ProgramRun {

@@ -5,6 +5,8 @@
 #include "tests/e2e/DriverProcess.h"
 #include "tests/services/board/ServerProcess.h"
 
+using namespace kestravel;
+
 namespace {
 
 using Json = nlohmann::json;

@@ -4,6 +4,8 @@
 
 #include "tests/e2e/DriverProcess.h"
 
+using namespace kestravel;
+
 namespace {
 
 using Json = nlohmann::json;

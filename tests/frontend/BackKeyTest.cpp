@@ -7,6 +7,8 @@
 #include "MenuWorld.h"
 #include "frontend/scripttt.h"
 
+using namespace kestravel;
+
 namespace {
 
 enum class Shown { Main, Quit };

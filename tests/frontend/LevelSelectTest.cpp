@@ -9,6 +9,8 @@
 #include "MenuWorld.h"
 #include "frontend/lvlslct.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::vector<int> levelsUpTo(int last) {

@@ -8,6 +8,8 @@
 #include "platform/app/LinkOpener.h"
 #include "platform/app/ShareSheet.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kSoundOnButton = "/Canvas/MainMenu/SoundOn";

@@ -14,6 +14,8 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 
+namespace kestravel {
+
 class MenuWorld : public GameWorld {
 public:
     static constexpr int kLevelCount = 15;
@@ -79,3 +81,5 @@ public:
         return out;
     }
 };
+
+}  // namespace kestravel

@@ -4,6 +4,8 @@
 
 #include "MenuWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 int holderCount(const World& world) {

@@ -8,6 +8,8 @@
 #include "../support/GameWorld.h"
 #include "platform/audio/SdlAudioDevice.h"
 
+using namespace kestravel;
+
 namespace {
 
 class SdlAudioDeviceTest : public ::testing::Test {
@@ -90,4 +92,3 @@ TEST_F(SdlAudioDeviceTest, ReopensAfterClosing) {
 }
 
 }  // namespace
-

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace kestravel {
+
 class FakeBoard {
 public:
     static constexpr const char* kCode = "Pr1vateCode_Pr1vateCode_Pr1vateCode_Pr1vate";  // 44 characters
@@ -62,3 +64,5 @@ private:
     std::map<size_t, std::string> replies_;
     bool stopping_ = false;
 };
+
+}  // namespace kestravel

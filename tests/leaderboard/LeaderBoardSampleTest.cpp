@@ -4,6 +4,8 @@
 
 #include "tests/leaderboard/LeaderboardWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;

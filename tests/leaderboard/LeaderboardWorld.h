@@ -10,6 +10,8 @@
 #include "platform/gui/Gui.h"
 #include "tests/leaderboard/FakeBoard.h"
 
+namespace kestravel {
+
 class LeaderboardWorld : public MenuWorld {
 public:
     static constexpr const char* kPanel = "/Canvas/Leaderboard";
@@ -57,3 +59,5 @@ public:
         return out;
     }
 };
+
+}  // namespace kestravel

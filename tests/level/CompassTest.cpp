@@ -5,6 +5,8 @@
 
 #include "level/Compass.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(BearingText, NearestPointAndWholeDegreesFromNorthClockwise) {

@@ -4,6 +4,8 @@
 
 #include <set>
 
+using namespace kestravel;
+
 namespace {
 
 // The 32 objects in the order the composition sets them.

@@ -5,6 +5,8 @@
 
 #include "platform/time/Clock.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr int kFramesPerThreeSeconds = 180;

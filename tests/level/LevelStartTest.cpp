@@ -7,6 +7,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/time/Clock.h"
 
+using namespace kestravel;
+
 namespace {
 
 struct StartCase {

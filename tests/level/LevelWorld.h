@@ -25,6 +25,8 @@
 #include "platform/ui/Text.h"
 #include "wildlife/Movementpoints.h"
 
+namespace kestravel {
+
 class LevelWorld : public ::testing::Test {
 protected:
     static constexpr const char* kGui = "/Canvas/GUI";
@@ -171,3 +173,5 @@ protected:
 
     GameWorld game;
 };
+
+}  // namespace kestravel

@@ -7,6 +7,8 @@
 #include "platform/app/ShareSheet.h"
 #include "platform/time/Clock.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kStorePage = "https://play.google.com/store/apps/details?id=com.kestravel.hunting";

@@ -4,6 +4,8 @@
 
 #include "platform/anim/Animator.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr int kTargets[15] = {1, 1, 2, 3, 3, 4, 4, 3, 2, 4, 3, 4, 3, 3, 3};

@@ -6,6 +6,8 @@
 #include "platform/input/Input.h"
 #include "platform/terrain/Terrain.h"
 
+using namespace kestravel;
+
 namespace {
 
 class TerrainSwitchTest : public LevelWorld {

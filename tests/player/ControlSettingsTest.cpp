@@ -7,6 +7,8 @@
 #include "platform/input/Input.h"
 #include "player/ControlSettings.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Controls : public LevelWorld {

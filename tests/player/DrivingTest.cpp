@@ -7,6 +7,8 @@
 
 #include "platform/kits/Car.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Driving : public LevelWorld {

@@ -9,6 +9,8 @@
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kChangeButton = "/Canvas/ChangeButton";

@@ -12,6 +12,8 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/Camera.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kShooter = "/Car/GunPlayer";

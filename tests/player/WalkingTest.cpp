@@ -7,6 +7,8 @@
 #include "platform/input/Input.h"
 #include "platform/kits/Walker.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kShooter = "/Car/GunPlayer";

@@ -9,6 +9,8 @@
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+namespace kestravel {
+
 class GameWorld {
 public:
     GameWorld() : world(options()) {}
@@ -46,3 +48,5 @@ public:
 
     mutable World world;
 };
+
+}  // namespace kestravel

@@ -6,9 +6,13 @@
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+namespace kestravel {
+
 inline WorldOptions headlessWorldOptions(double frameTime = WorldOptions{}.frameTime) {
     WorldOptions o;
     o.platform = std::make_shared<HeadlessPlatform>();
     o.frameTime = frameTime;
     return o;
 }
+
+}  // namespace kestravel

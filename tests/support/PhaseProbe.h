@@ -8,6 +8,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/System.h"
 
+namespace kestravel {
+
 inline std::vector<std::string>& phaseLog() {
     static std::vector<std::string> log;
     return log;
@@ -39,3 +41,5 @@ inline const std::vector<std::string> kOneFramePhases = {
     "system.beginFrame", "component.fixedUpdate", "system.fixedStep", "component.update",  "component.lateUpdate",
     "system.lateUpdate", "system.render",         "component.onGUI",  "system.endFrame",
 };
+
+}  // namespace kestravel

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kestravel {
+
 class ScratchDir {
 public:
     ScratchDir() {
@@ -26,3 +28,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+}  // namespace kestravel

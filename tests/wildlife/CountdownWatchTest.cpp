@@ -2,6 +2,8 @@
 // the countdown at or below 0.
 #include "tests/level/LevelWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class CountdownWatch : public LevelWorld {

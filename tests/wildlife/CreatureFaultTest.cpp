@@ -9,6 +9,8 @@
 #include "wildlife/EnemyAI.h"
 #include "wildlife/deermovementpoints.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::optional<std::string> fault(const Component& c) { return c.classInfo().validate(c); }

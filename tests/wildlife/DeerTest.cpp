@@ -7,6 +7,8 @@
 #include "platform/anim/Animator.h"
 #include "wildlife/deermovementpoints.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Deer : public LevelWorld {

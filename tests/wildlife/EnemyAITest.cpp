@@ -6,6 +6,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "wildlife/EnemyAI.h"
 
+using namespace kestravel;
+
 namespace {
 
 // A creature at the origin facing +z in `g`, the player `distance` ahead of it, nothing to stand on.

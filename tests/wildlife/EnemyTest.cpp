@@ -11,6 +11,8 @@
 #include "platform/physics/CharacterController.h"
 #include "wildlife/Enemy.h"
 
+using namespace kestravel;
+
 namespace {
 
 struct NoPaths : PathResolver {

@@ -4,6 +4,8 @@
 
 #include "wildlife/Movement.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Flyer : public LevelWorld {

@@ -5,6 +5,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr int kFramesPerRemoval = 186;  // 3.1 s

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+using namespace kestravel;
+
 namespace {
 
 using Json = nlohmann::json;

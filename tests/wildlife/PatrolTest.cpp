@@ -4,6 +4,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+using namespace kestravel;
+
 namespace {
 
 constexpr const char* kLetters = "abcdefgh";

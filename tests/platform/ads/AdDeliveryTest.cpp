@@ -1,5 +1,7 @@
 #include "AdTestSupport.h"
 
+using namespace kestravel;
+
 // Every event and callback of both networks lands in one journal, so that a test can see exactly
 // which call raised what.
 class AdDelivery : public AdsTest {

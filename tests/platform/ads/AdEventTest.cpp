@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace kestravel;
+
 TEST(AdEvent, RaisesEveryHandlerInAttachOrderWithTheArguments) {
     AdEvent<const std::string&, double> event;
     std::vector<std::string> calls;

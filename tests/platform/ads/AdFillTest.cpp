@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace kestravel;
+
 namespace {
 // Loads the rewarded video over and over, one frame per load, and returns which loads filled.
 std::vector<bool> rewardedFills(AdNetworks& ads, int loads) {

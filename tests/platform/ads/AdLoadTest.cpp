@@ -3,6 +3,8 @@
 #include <functional>
 #include <utility>
 
+using namespace kestravel;
+
 namespace {
 AdNetworks::Settings withLoadFrames(int frames) {
     return {.admobLoadFrames = frames, .videoNetLoadFrames = frames};

@@ -2,6 +2,8 @@
 
 #include <set>
 
+using namespace kestravel;
+
 namespace {
 std::set<std::string> keysOf(const nlohmann::json& object) {
     std::set<std::string> keys;

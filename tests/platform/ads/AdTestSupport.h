@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kestravel {
+
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,3 +69,5 @@ inline std::vector<LoadableAd> loadableAds() {
          [](AdNetworks& ads) { return ads.videoNet().isReady(); }},
     };
 }
+
+}  // namespace kestravel

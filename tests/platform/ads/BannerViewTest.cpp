@@ -1,5 +1,7 @@
 #include "AdTestSupport.h"
 
+using namespace kestravel;
+
 using BannerViewTest = AdsTest;
 
 TEST_F(BannerViewTest, KeepsWhatItWasMadeWith) {

@@ -1,5 +1,7 @@
 #include "AdTestSupport.h"
 
+using namespace kestravel;
+
 class InterstitialAdTest : public AdsTest {
 protected:
     AdNetworks ads{{.admobLoadFrames = 2}};

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+using namespace kestravel;
+
 class RewardBasedVideoAdTest : public AdsTest {
 protected:
     AdNetworks ads{{.admobLoadFrames = 1}};

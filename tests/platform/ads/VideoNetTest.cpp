@@ -2,6 +2,8 @@
 
 #include <functional>
 
+using namespace kestravel;
+
 class VideoNetTest : public AdsTest {
 protected:
     AdNetworks ads{{.videoNetLoadFrames = 3}};

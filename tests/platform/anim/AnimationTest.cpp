@@ -6,6 +6,8 @@
 #include "platform/app/Log.h"
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 AnimationClip swing(const std::string& name, float degrees, bool loop = true, float length = 1) {

@@ -2,6 +2,8 @@
 
 #include "platform/app/ExecutableDirectory.h"
 
+using namespace kestravel;
+
 TEST(ExecutableDirectory, IsTheFolderOfThisTestProgram) {
     const auto dir = executableDirectory();
     ASSERT_TRUE(dir.has_value());

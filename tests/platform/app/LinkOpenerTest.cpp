@@ -4,6 +4,8 @@
 
 #include "platform/app/Log.h"
 
+using namespace kestravel;
+
 namespace {
 class LinkOpenerTest : public ::testing::Test {
 protected:

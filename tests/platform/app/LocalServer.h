@@ -13,6 +13,8 @@
 
 #include "platform/app/WebClient.h"
 
+namespace kestravel {
+
 class LocalServer {
 public:
     static constexpr int kPauseMs = 300;  // how long "/pause" takes to answer
@@ -91,3 +93,5 @@ private:
     std::condition_variable released_;
     bool release_ = false;
 };
+
+}  // namespace kestravel

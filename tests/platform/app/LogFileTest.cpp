@@ -8,6 +8,8 @@
 #include "platform/app/LogFile.h"
 #include "tests/support/ScratchDir.h"
 
+using namespace kestravel;
+
 namespace {
 namespace fs = std::filesystem;
 

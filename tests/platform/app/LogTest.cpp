@@ -7,6 +7,8 @@
 
 #include "platform/app/Log.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(Log, SlicesStayConsistentWhileAnotherThreadLogs) {

@@ -5,6 +5,8 @@
 
 #include "platform/app/Log.h"
 
+using namespace kestravel;
+
 namespace {
 class ShareSheetTest : public ::testing::Test {
 protected:

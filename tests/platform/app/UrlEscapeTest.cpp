@@ -2,6 +2,8 @@
 
 #include "platform/app/UrlEscape.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(UrlEscape, EscapesEveryByteOutsideTheUnreservedSet) {

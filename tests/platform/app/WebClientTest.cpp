@@ -14,6 +14,8 @@
 #include "platform/app/Log.h"
 #include "tests/platform/app/LocalServer.h"
 
+using namespace kestravel;
+
 using namespace std::chrono_literals;
 
 namespace {

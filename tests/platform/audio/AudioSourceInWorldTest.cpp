@@ -13,6 +13,8 @@
 #include "platform/core/Platform.h"
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 // The engine core with sound (the null device, which keeps a journal).

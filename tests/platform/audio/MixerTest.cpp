@@ -7,6 +7,8 @@
 #include "platform/app/Log.h"
 #include "platform/audio/Mixer.h"
 
+using namespace kestravel;
+
 namespace {
 
 constexpr int kRate = 48000;

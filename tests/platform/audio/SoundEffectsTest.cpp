@@ -7,6 +7,8 @@
 
 #include "platform/audio/SoundEffects.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(SoundEffects, StartAtOnceStayInRangeAndEndInSilence) {

@@ -5,6 +5,8 @@
 
 #include "platform/audio/Synth.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(MenuTheme, IsAudibleAndWithinRange) {

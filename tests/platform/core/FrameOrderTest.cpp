@@ -7,6 +7,8 @@
 #include "platform/core/EngineComponents.h"
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::vector<std::string> g_calls;

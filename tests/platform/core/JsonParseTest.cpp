@@ -6,6 +6,8 @@
 
 #include "platform/core/JsonParse.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }

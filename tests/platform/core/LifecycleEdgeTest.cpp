@@ -4,6 +4,8 @@
 
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 struct Counts {

@@ -6,6 +6,8 @@
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Dial : public Component {

@@ -6,6 +6,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(RandomNumbers, RepeatForOneSeedAndStayInTheirHalfOpenRange) {

@@ -3,6 +3,8 @@
 
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(Ref, StaysEmptyAfterItsTargetIsDeletedAndTheSlotReused) {

@@ -8,6 +8,8 @@
 
 #include "platform/core/World.h"
 
+using namespace kestravel;
+
 namespace {
 
 void expectNear(glm::vec3 actual, glm::vec3 expected) {

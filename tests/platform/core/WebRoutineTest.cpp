@@ -10,6 +10,8 @@
 #include "platform/core/World.h"
 #include "tests/platform/app/LocalServer.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::string g_body;

@@ -19,6 +19,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "tests/support/PhaseProbe.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::vector<std::string> g_destroyed;

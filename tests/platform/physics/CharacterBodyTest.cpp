@@ -9,6 +9,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "tests/support/HeadlessWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class CharacterBody : public ::testing::Test {

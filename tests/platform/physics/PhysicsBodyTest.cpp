@@ -8,6 +8,8 @@
 
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
+using namespace kestravel;
+
 namespace {
 
 using ::testing::ElementsAre;

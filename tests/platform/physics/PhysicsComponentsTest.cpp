@@ -14,6 +14,8 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "tests/support/HeadlessWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::vector<std::string> g_events;

@@ -11,6 +11,8 @@
 #include "platform/physics/PhysicsConvert.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
+using namespace kestravel;
+
 namespace {
 
 using ::testing::ElementsAre;

@@ -9,6 +9,8 @@
 #include "platform/app/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 
+namespace kestravel {
+
 inline constexpr float kStep = 0.02f;
 inline constexpr float kGravity = 9.81f;
 
@@ -64,3 +66,5 @@ protected:
 
     PhysicsWorld world;
 };
+
+}  // namespace kestravel

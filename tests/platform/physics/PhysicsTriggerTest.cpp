@@ -6,6 +6,8 @@
 
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
+using namespace kestravel;
+
 using Event = PhysicsWorld::TriggerEvent;
 
 void PrintTo(const Event& e, std::ostream* os) {

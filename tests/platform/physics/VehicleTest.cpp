@@ -5,6 +5,8 @@
 
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Vehicle : public PhysicsWorldTest {

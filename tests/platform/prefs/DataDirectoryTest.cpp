@@ -1,6 +1,8 @@
 // Where the data folder is: the flag, else the environment variable, else SDL's per-user folder.
 #include "tests/platform/prefs/PrefsTestSupport.h"
 
+using namespace kestravel;
+
 namespace {
 using namespace prefs_test;
 

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace kestravel {
+
 namespace prefs_test {
 
 class FaultyVfs {
@@ -102,3 +104,5 @@ private:
 };
 
 }  // namespace prefs_test
+
+}  // namespace kestravel

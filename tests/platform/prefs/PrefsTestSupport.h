@@ -21,6 +21,8 @@
 #include "platform/prefs/Prefs.h"
 #include "tests/support/ScratchDir.h"
 
+namespace kestravel {
+
 namespace prefs_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -120,3 +122,5 @@ inline std::ostream& operator<<(std::ostream& out, const PrefValue& value) {
     if (value.type == PrefValue::Type::Int) return out << "int " << value.intValue;
     return out << "string \"" << value.stringValue << "\"";
 }
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 
 #include "tests/platform/prefs/PrefsTestSupport.h"
 
+using namespace kestravel;
+
 namespace {
 using namespace prefs_test;
 

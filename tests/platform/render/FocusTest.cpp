@@ -5,6 +5,8 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/Focus.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(Focus, HeldWhileUnfocusedOrMinimisedAndEachChangeHeardOnce) {

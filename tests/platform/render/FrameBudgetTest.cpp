@@ -4,6 +4,8 @@
 
 #include "platform/render/FrameBudget.h"
 
+using namespace kestravel;
+
 namespace {
 constexpr double kBudget = 1.0 / 60.0;
 }

@@ -6,6 +6,8 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/SceneView.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(Frustum, KeepsWhatTouchesTheViewAndDropsWhatLiesWhollyOutside) {

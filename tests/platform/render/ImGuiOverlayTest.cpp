@@ -18,6 +18,8 @@
 #include "platform/ui/Text.h"
 #include "tests/platform/render/RenderTestWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Clicks : public Component {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace kestravel {
+
 std::string makeTempDir() {
     char pattern[] = "/tmp/kestravel-render-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
@@ -35,3 +37,5 @@ DriveRun drive(const std::vector<std::string>& script, const std::vector<std::st
     run.stderrText = ss.str();
     return run;
 }
+
+}  // namespace kestravel

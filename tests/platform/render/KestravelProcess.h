@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace kestravel {
+
 struct DriveRun {
     std::vector<nlohmann::json> answers;
     int exitStatus = -1;
@@ -16,3 +18,5 @@ struct DriveRun {
 DriveRun drive(const std::vector<std::string>& script, const std::vector<std::string>& arguments,
                const std::string& environment = "");
 std::string makeTempDir();
+
+}  // namespace kestravel

@@ -3,6 +3,8 @@
 
 #include "platform/render/KeyNames.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(KeyNames, MapsTheKeysTheGameReads) {

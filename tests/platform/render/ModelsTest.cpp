@@ -10,6 +10,8 @@
 #include "content/Models.h"
 #include "platform/render/MeshLibrary.h"
 
+using namespace kestravel;
+
 namespace {
 
 using Key = std::tuple<long, long, long>;

@@ -7,6 +7,8 @@
 
 #include "platform/render/Png.h"
 
+using namespace kestravel;
+
 namespace {
 
 std::filesystem::path tempFile(const std::string& name) {

@@ -7,6 +7,8 @@
 #include "platform/ui/Button.h"
 #include "tests/platform/render/RenderTestWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class PressLog : public Component {

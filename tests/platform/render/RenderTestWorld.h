@@ -9,6 +9,8 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/RenderComponents.h"
 
+namespace kestravel {
+
 inline const std::string kRenderScenes = KESTRAVEL_SOURCE_DIR "/tests/platform/render/scenes";
 
 inline WorldOptions renderWorldOptions() {
@@ -20,3 +22,5 @@ inline WorldOptions renderWorldOptions() {
     o.platform = std::make_shared<HeadlessPlatform>();
     return o;
 }
+
+}  // namespace kestravel

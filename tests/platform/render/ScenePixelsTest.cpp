@@ -15,6 +15,8 @@
 #include "tests/platform/render/KestravelProcess.h"
 #include "tests/platform/render/RenderTestWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 const std::string kWindowedEnvironment = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";

@@ -12,6 +12,8 @@
 #include "platform/render/SceneView.h"
 #include "tests/platform/render/RenderTestWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 // Where a world point lands in normalised device coordinates; nothing when behind the eye.

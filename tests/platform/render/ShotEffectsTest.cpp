@@ -4,6 +4,8 @@
 
 #include "platform/render/ShotEffects.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(ShotEffects, FlashThenTracerThenDustThenNothing) {

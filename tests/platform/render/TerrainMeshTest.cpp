@@ -6,6 +6,8 @@
 #include "platform/render/TerrainMesh.h"
 #include "platform/terrain/Terrain.h"
 
+using namespace kestravel;
+
 namespace {
 
 TEST(TerrainMesh, FollowsTheHeightsAndBlendsTheLayersByTheirWeights) {

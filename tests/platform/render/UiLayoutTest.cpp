@@ -13,6 +13,8 @@
 #include "platform/ui/Text.h"
 #include "tests/platform/render/RenderTestWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 class UiPanels : public ::testing::Test {

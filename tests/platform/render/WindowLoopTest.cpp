@@ -24,6 +24,8 @@
 #include "tests/platform/render/RenderTestWorld.h"
 #include "tests/support/PhaseProbe.h"
 
+using namespace kestravel;
+
 namespace {
 
 // What the game asked of the audio device.

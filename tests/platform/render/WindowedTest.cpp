@@ -12,6 +12,8 @@
 #include "tests/platform/render/KestravelProcess.h"
 #include "tests/platform/render/RenderTestWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 // Under the sanitizers, the windowed child runs without the leak check: X11, D-Bus and Mesa keep

@@ -9,6 +9,8 @@
 #include "platform/core/World.h"
 #include "platform/scene/SceneLoader.h"
 
+using namespace kestravel;
+
 namespace {
 
 struct LoaderCase {

@@ -6,6 +6,8 @@
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 
+using namespace kestravel;
+
 namespace {
 
 // A scene singleton: its handle reads empty once its scene is gone.

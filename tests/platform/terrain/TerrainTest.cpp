@@ -9,6 +9,8 @@
 #include "platform/terrain/Terrain.h"
 #include "tests/support/HeadlessWorld.h"
 
+using namespace kestravel;
+
 namespace {
 
 TerrainData smallData() {

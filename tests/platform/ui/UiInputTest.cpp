@@ -9,6 +9,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 
+using namespace kestravel;
+
 namespace {
 
 class Counter : public Component {

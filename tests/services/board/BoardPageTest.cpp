@@ -7,6 +7,8 @@
 
 #include "tests/services/board/ServerProcess.h"
 
+using namespace kestravel;
+
 namespace {
 
 // The page's DOM after Chromium has parsed and rendered it.

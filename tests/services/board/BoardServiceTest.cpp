@@ -14,6 +14,8 @@
 
 #include "tests/services/board/ServerProcess.h"
 
+using namespace kestravel;
+
 namespace {
 
 enum class Store { Sqlite, Redis };

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace kestravel {
+
 namespace {
 std::string readFile(const std::string& path) {
     std::ifstream f(path);
@@ -161,3 +163,5 @@ httplib::Result BoardProcess::get(const std::string& target) const {
     client.set_read_timeout(5);
     return client.Get(target.c_str());
 }
+
+}  // namespace kestravel

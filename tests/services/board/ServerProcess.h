@@ -12,6 +12,8 @@
 
 #include "tests/support/ScratchDir.h"
 
+namespace kestravel {
+
 // Exits the test with a clear line when a program the tests need is not installed.
 std::string requireProgram(const std::string& name);
 
@@ -73,3 +75,5 @@ private:
     ChildProcess process_;
     int starts_ = 0;
 };
+
+}  // namespace kestravel
