@@ -4,6 +4,7 @@
 #include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Scatter.h"
+#include "platform/render/ScatterSolids.h"
 #include "platform/render/Sky.h"
 
 namespace kestravel {
@@ -15,6 +16,7 @@ void registerRenderComponents() {
     r.add<CameraTarget>("CameraTarget");
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Scatter>("Scatter");
+    r.add<ScatterSolids>("ScatterSolids");
     r.add<Sky>("Sky");
 }
 
