@@ -103,9 +103,29 @@ public:
             at -= wheel.m_raycastInfo.m_contactNormalWS * at.dot(wheel.m_raycastInfo.m_contactNormalWS);
             body.applyImpulse(along * (push * step), at);
         }
+        holdSideways(body, step);
     }
 
 private:
+    // Bullet's sideways friction takes out a fifth of a wheel's sliding per step, so a car
+    // standing across a slope creeps down it. Braked wheels on the ground hold it still sideways
+    // too, as far as their grip allows.
+    void holdSideways(btRigidBody& body, btScalar step) {
+        int braked = 0;
+        for (int i = 0; i < getNumWheels(); ++i)
+            if (getWheelInfo(i).m_brake > 0 && getWheelInfo(i).m_raycastInfo.m_isInContact) ++braked;
+        if (braked == 0) return;
+        const btScalar mass = 1.0f / body.getInvMass();
+        for (int i = 0; i < getNumWheels(); ++i) {
+            const btWheelInfo& wheel = getWheelInfo(i);
+            if (wheel.m_brake <= 0 || !wheel.m_raycastInfo.m_isInContact) continue;
+            const btVector3 axle = wheel.m_worldTransform.getBasis().getColumn(0);
+            const btScalar slide = body.getLinearVelocity().dot(axle);
+            const btScalar most = wheel.m_frictionSlip * wheel.m_wheelsSuspensionForce * step;
+            body.applyCentralImpulse(axle * std::clamp(-slide * mass / btScalar(braked), -most, most));
+        }
+    }
+
     // Wheels run after Bullet has moved the body, so the springs answer the fall of each step
     // after it: resting, a body leaves a step rising as fast as gravity pulls it down in the next.
     // A body that gets its wheels starts in that state instead of first dropping into its springs.
