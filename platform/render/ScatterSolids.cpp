@@ -5,16 +5,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/World.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Scatter.h"
 
 namespace kestravel {
 
-void ScatterSolids::onEnable() {
+void ScatterSolids::describeSolids(std::vector<BodyDesc>& out) const {
     const Scatter* scatter = getComponent<Scatter>();
-    if (!scatter || !bodies_.empty()) return;
-    PhysicsWorld& physics = gameObject().world().service<PhysicsSystem>().bullet();
+    if (!scatter) return;
     const glm::mat4 world = transform().localToWorld();
     for (const Scatter::Placement& p : scatter->placements()) {
         if (!meshes.empty() && std::find(meshes.begin(), meshes.end(), *p.mesh) == meshes.end()) continue;
@@ -24,14 +21,8 @@ void ScatterSolids::onEnable() {
         desc.halfExtents = size * scale * 0.5f;
         desc.position = glm::vec3(placed * glm::vec4(center, 1.0f));
         desc.rotation = glm::quat_cast(glm::mat3(glm::vec3(placed[0]) / scale.x, glm::vec3(placed[1]) / scale.y, glm::vec3(placed[2]) / scale.z));
-        bodies_.push_back(physics.add(desc));
+        out.push_back(desc);
     }
-}
-
-void ScatterSolids::onDisable() {
-    PhysicsWorld& physics = gameObject().world().service<PhysicsSystem>().bullet();
-    for (BodyId id : bodies_) physics.remove(id);
-    bodies_.clear();
 }
 
 }  // namespace kestravel
