@@ -59,6 +59,10 @@ class WorldResolver : public PathResolver {
 public:
     explicit WorldResolver(World& world) : world_(world) {}
     GameObject* resolve(const std::string& path) const override { return world_.find(path); }
+    std::optional<std::filesystem::path> fileFolder() const override {
+        if (world_.options().scenesDir.empty()) return std::nullopt;
+        return world_.options().scenesDir;
+    }
 
 private:
     World& world_;

@@ -1,6 +1,8 @@
-// The level scene's frame cost at level 15 and a bullet's casts through a scene of many
-// colliders (patrol movers are in patrol_bench).
+// The level scene's load and its frame cost at level 15, and a bullet's casts through a scene of
+// many colliders (patrol movers are in patrol_bench).
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "tests/support/GameWorld.h"
 #include "platform/core/World.h"
@@ -22,6 +24,23 @@ void LevelSceneFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(LevelSceneFrame)->Unit(benchmark::kMicrosecond);
+
+// Loading the level scene in place of the one loaded before: reading and parsing its file and
+// prefabs, building, filling and checking its objects, decoding the terrains' images, waking and
+// starting it in its first frame. KESTRAVEL_SCENES_DIR, as for the game, picks another scenes
+// folder, to compare versions of the scene in one run.
+void LevelSceneLoad(benchmark::State& state) {
+    WorldOptions options = GameWorld::options();
+    if (const char* dir = std::getenv("KESTRAVEL_SCENES_DIR"); dir && *dir) options.scenesDir = dir;
+    World world(std::move(options));
+    world.prefs().setInt("levelselect", 15);
+    for (auto _ : state) {
+        world.loadScene("Level1");
+        world.step();
+        Log::clear();
+    }
+}
+BENCHMARK(LevelSceneLoad)->Unit(benchmark::kMillisecond);
 
 // One bullet fired along a row of colliders: every cast of its flight, with the shot hook.
 void BulletCastThroughColliders(benchmark::State& state) {

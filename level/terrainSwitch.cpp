@@ -40,7 +40,7 @@ void terrainSwitch::UpdateTerrainTexture(TerrainData& terrainData, int textureNu
         line << map(0, 1, 2);
         Log::info(line.str());
     }
-    terrainData.SetAlphamaps(0, 0, map);
+    terrainData.SetAlphamaps(0, 0, std::move(map));
 }
 
 void terrainSwitch::describe(ClassInfo<terrainSwitch>& c) {

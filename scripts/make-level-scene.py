@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes scenes/level1.json, the one level scene of all fifteen levels.
+"""Writes scenes/level1.json, the one level scene of all fifteen levels, and its terrains' images.
 
 The fifteen object groups are laid out by rule (animals on eight-waypoint loops around a patrol
 centre, one group per level in its own direction from the start), so they are generated rather
@@ -9,6 +9,8 @@ import json
 import math
 import random
 import re
+import struct
+import zlib
 from pathlib import Path
 
 SCENES = Path(__file__).resolve().parent.parent / "scenes"
@@ -107,8 +109,10 @@ def animal(prefab, name, centre, phase, speed, tag=None):
     return obj
 
 
-# Each landscape is a terrain: its height and weight maps are generated here from a seed, and
-# stored in the scene file, which keeps one file per scene and the loader's checks on them.
+# Each landscape is a terrain: its height and weight maps are generated here from a seed and
+# stored as PNG images beside the scene (heights as 16-bit grey over 0 to HILL_HEIGHT, the three
+# ground layers as the red, green and blue of an 8-bit image), which load far faster than the same
+# numbers parsed from JSON.
 TERRAIN_SIZE = 600.0
 HEIGHT_RESOLUTION = 33
 ALPHA_RESOLUTION = 64
@@ -138,18 +142,31 @@ def terrain_height(terms, x, z):
     return HILL_HEIGHT * rise * rise * (0.6 + 0.4 * noise(terms, x, z))
 
 
+def png(path, width, height, color_type, bit_depth, rows):
+    """A PNG image of the given rows of raw bytes (no filter)."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0, 0)
+    raw = b"".join(b"\0" + row for row in rows)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                     chunk(b"IEND", b""))
+
+
 def terrain(name):
     seed, colors = LANDSCAPES[name]
     hills, patches = waves(seed, 0.008, 0.03), waves(seed + 1, 0.04, 0.1)
     half = TERRAIN_SIZE / 2
-    heights = []
+    height_rows = []
     for row in range(HEIGHT_RESOLUTION):
+        grey = []
         for column in range(HEIGHT_RESOLUTION):
             x = column * TERRAIN_SIZE / (HEIGHT_RESOLUTION - 1) - half
             z = row * TERRAIN_SIZE / (HEIGHT_RESOLUTION - 1) - half
-            heights.append(round(terrain_height(hills, x, z), 2))
-    weights = []
+            grey.append(round(min(1.0, terrain_height(hills, x, z) / HILL_HEIGHT) * 65535))
+        height_rows.append(struct.pack(f">{HEIGHT_RESOLUTION}H", *grey))
+    weight_rows = []
     for row in range(ALPHA_RESOLUTION):
+        rgb = []
         for column in range(ALPHA_RESOLUTION):
             x = (column + 0.5) * TERRAIN_SIZE / ALPHA_RESOLUTION - half
             z = (row + 0.5) * TERRAIN_SIZE / ALPHA_RESOLUTION - half
@@ -157,13 +174,17 @@ def terrain(name):
             high = min(1.0, max(0.0, terrain_height(hills, x, z) / HILL_HEIGHT * 1.6 - 0.4))  # layer 2 up high
             base = max(0.0, 1.0 - patch - high)
             total = base + patch + high
-            weights.extend(round(w / total, 2) for w in (base, patch, high))
+            rgb.extend(round(w / total * 255) for w in (base, patch, high))
+        weight_rows.append(bytes(rgb))
+    heights_file, weights_file = f"{name}-heights.png", f"{name}-weights.png"
+    png(SCENES / heights_file, HEIGHT_RESOLUTION, HEIGHT_RESOLUTION, 0, 16, height_rows)
+    png(SCENES / weights_file, ALPHA_RESOLUTION, ALPHA_RESOLUTION, 2, 8, weight_rows)
     return {"name": name, "position": [-half, 0, -half], "components": [
         {"class": "Image", "fields": {"color": colors[0]}},
         {"class": "Terrain", "fields": {
             "size": [TERRAIN_SIZE, HILL_HEIGHT, TERRAIN_SIZE],
-            "heightmapResolution": HEIGHT_RESOLUTION, "heights": heights,
-            "alphamapResolution": ALPHA_RESOLUTION, "alphamapLayers": 3, "alphamaps": weights,
+            "heightmapImage": {"file": heights_file, "low": 0, "high": HILL_HEIGHT},
+            "alphamapImages": [weights_file],
             "layerColors": colors, "grip": GRIP[name]}},
         {"class": "terrainSwitch", "fields": {"terrain": "."}}]}
 

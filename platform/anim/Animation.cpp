@@ -79,7 +79,8 @@ void FieldCodec<AnimationClip>::fromJson(AnimationClip& out, const nlohmann::jso
         if (!v["loop"].is_boolean()) throw FieldError("clip \"" + clip.name + "\": \"loop\" expects a boolean");
         clip.loop = v["loop"];
     }
-    for (const auto& t : v.value("tracks", nlohmann::json::array())) {
+    static const nlohmann::json kNoTracks = nlohmann::json::array();
+    for (const auto& t : v.contains("tracks") ? v["tracks"] : kNoTracks) {
         if (!t.is_object() || !t.contains("path") || !t["path"].is_string() || !t.contains("keys") || !t["keys"].is_array())
             throw FieldError("clip \"" + clip.name + "\": a track expects {\"path\", \"keys\": [...]}");
         AnimationTrack track{t["path"], {}};

@@ -34,6 +34,19 @@ GameObject* resolveOrThrow(const nlohmann::json& value, const PathResolver& reso
     return object;
 }
 
+std::filesystem::path fileOrThrow(const nlohmann::json& value, const PathResolver& resolver) {
+    if (!value.is_string()) throw FieldError("expects a file name, got " + jsonTypeName(value));
+    const std::string name = value.get<std::string>();
+    const auto folder = resolver.fileFolder();
+    if (!folder) throw FieldError("file \"" + name + "\" cannot be named here: there is no scene folder");
+    const std::filesystem::path path(name);
+    bool leaves = name.empty() || name.find('\0') != std::string::npos || path.is_absolute() || path.has_root_name() ||
+                  path.has_root_directory();
+    for (const auto& part : path) leaves = leaves || part == "..";
+    if (leaves) throw FieldError("file \"" + name + "\" must be a relative path inside the scene's folder");
+    return *folder / path;
+}
+
 bool isInt32(const nlohmann::json& value) {
     if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t(INT32_MAX);
     if (!value.is_number_integer()) return false;

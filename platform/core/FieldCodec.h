@@ -1,7 +1,9 @@
 // How a field of each supported type is read from and written to JSON: numbers, flags, text,
 // vectors, enums, and references given as object paths ("/Canvas/PausePanel", "../a").
 #pragma once
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -24,11 +26,17 @@ public:
     virtual ~PathResolver() = default;
     // Absolute ("/A/B") or relative to the object being filled ("./x", "../y/z"); null when missing.
     virtual GameObject* resolve(const std::string& path) const = 0;
+    // The folder that file names in values are relative to (a scene's folder); none where values
+    // cannot name files.
+    virtual std::optional<std::filesystem::path> fileFolder() const { return std::nullopt; }
 };
 
 std::string jsonTypeName(const nlohmann::json& value);
 std::string componentClassName(const std::type_info& type);
 GameObject* resolveOrThrow(const nlohmann::json& value, const PathResolver& resolver);
+// A file a value names: a relative path inside the resolver's folder, never one that leaves it
+// (no absolute path, no ".."), since scene files are outside input. FieldError otherwise.
+std::filesystem::path fileOrThrow(const nlohmann::json& value, const PathResolver& resolver);
 
 // An integer that an int holds as it is: JSON integers beyond 32 bits would wrap silently.
 bool isInt32(const nlohmann::json& value);

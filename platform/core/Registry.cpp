@@ -10,8 +10,43 @@ const char* argKindName(ArgKind kind) {
         case ArgKind::Int: return "a 32-bit integer";
         case ArgKind::Bool: return "a boolean";
         case ArgKind::String: return "a string";
+        case ArgKind::Float: return "a number";
+        case ArgKind::Vector3: return "an array of three numbers";
     }
     return "?";
+}
+
+const PathResolver& noPaths() {
+    struct NoPaths : PathResolver {
+        GameObject* resolve(const std::string&) const override { return nullptr; }
+    };
+    static const NoPaths none;
+    return none;
+}
+
+namespace {
+template <class V>
+bool decodes(const Json& arg) {
+    try {
+        V value{};
+        FieldCodec<V>::fromJson(value, arg, noPaths());
+        return true;
+    } catch (const FieldError&) {
+        return false;
+    }
+}
+}  // namespace
+
+bool argMatches(ArgKind kind, const Json& arg) {
+    switch (kind) {
+        case ArgKind::None: return true;  // a stray argument is ignored, as a button's would be
+        case ArgKind::Int: return decodes<int>(arg);
+        case ArgKind::Bool: return decodes<bool>(arg);
+        case ArgKind::String: return decodes<std::string>(arg);
+        case ArgKind::Float: return decodes<float>(arg);
+        case ArgKind::Vector3: return decodes<glm::vec3>(arg);
+    }
+    return false;
 }
 
 const FieldInfo* ClassInfoBase::field(const std::string& fieldName) const {
@@ -73,18 +108,6 @@ void writeField(Component& c, const std::string& field, const Json& value, const
         throw noField(info, field);
     }
 }
-
-namespace {
-bool argMatches(ArgKind kind, const Json& arg) {
-    switch (kind) {
-        case ArgKind::None: return true;  // a stray argument is ignored, as a button's would be
-        case ArgKind::Int: return isInt32(arg);
-        case ArgKind::Bool: return arg.is_boolean();
-        case ArgKind::String: return arg.is_string();
-    }
-    return false;
-}
-}  // namespace
 
 std::optional<std::string> callOperation(Component& component, const std::string& opName, const Json& arg) {
     const OpInfo* op = component.classInfo().op(opName);

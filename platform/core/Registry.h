@@ -25,8 +25,24 @@ class GameObject;
 
 using Json = nlohmann::json;
 
-enum class ArgKind { None, Int, Bool, String };
+enum class ArgKind { None, Int, Bool, String, Float, Vector3 };
 const char* argKindName(ArgKind kind);
+// Whether `arg` is a value of the kind: what the field codec of the operation's parameter accepts.
+bool argMatches(ArgKind kind, const Json& arg);
+
+// The argument kind of an operation whose parameter is of type A.
+template <class A>
+constexpr ArgKind argKindOf() {
+    if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
+    else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, glm::vec3>) return ArgKind::Vector3;
+    else static_assert(sizeof(A) == 0, "operations take an int, a bool, a string, a float or a vec3");
+}
+
+// Resolves no object and names no file: for values that are neither (operation arguments).
+const PathResolver& noPaths();
 
 struct FieldInfo {
     std::string name;
@@ -108,19 +124,15 @@ public:
         ops.push_back({opName, ArgKind::None, false, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
-    ClassInfo& op(const std::string& opName, void (T::*fn)(int)) {
-        ops.push_back({opName, ArgKind::Int, false,
-                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<int>()); }});
-        return *this;
-    }
-    ClassInfo& op(const std::string& opName, void (T::*fn)(bool)) {
-        ops.push_back({opName, ArgKind::Bool, false,
-                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<bool>()); }});
-        return *this;
-    }
-    ClassInfo& op(const std::string& opName, void (T::*fn)(std::string)) {
-        ops.push_back({opName, ArgKind::String, false,
-                       [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<std::string>()); }});
+    // An operation of one argument, decoded by the field codec of its type, as scene values are.
+    template <class A>
+    ClassInfo& op(const std::string& opName, void (T::*fn)(A)) {
+        using Value = std::decay_t<A>;
+        ops.push_back({opName, argKindOf<Value>(), false, [fn](Component& c, const Json& a) {
+                           Value value{};
+                           FieldCodec<Value>::fromJson(value, a, noPaths());
+                           (static_cast<T&>(c).*fn)(std::move(value));
+                       }});
         return *this;
     }
     ClassInfo& routine(const std::string& opName, Routine (T::*fn)()) {

@@ -149,6 +149,7 @@ void CharacterController::describe(ClassInfo<CharacterController>& c) {
     c.field("center", &CharacterController::center).field("stepOffset", &CharacterController::stepOffset);
     c.field("slopeLimit", &CharacterController::slopeLimit).field("skinWidth", &CharacterController::skinWidth);
     c.readOnly("isGrounded", &CharacterController::isGrounded, "is read-only: the last move sets it");
+    c.op("Move", &CharacterController::Move);
 }
 
 }  // namespace kestravel

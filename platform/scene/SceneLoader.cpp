@@ -1,8 +1,10 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <deque>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,7 +25,7 @@ std::string where(const fs::path& file, const std::string& pointer) {
 
 struct FieldAssignment {
     std::string field;
-    Json value;
+    const Json* value;     // in the scene document or a prefab the builder holds
     std::string location;  // "file: /pointer"
 };
 
@@ -60,7 +62,7 @@ public:
             current_ = &p.component->gameObject();
             for (const auto& a : p.fields) {
                 try {
-                    writeField(*p.component, a.field, a.value, *this);
+                    writeField(*p.component, a.field, *a.value, *this);
                 } catch (const FieldError& e) {
                     throw SceneError(a.location + ": " + e.what());
                 }
@@ -95,6 +97,9 @@ public:
         }
         return at;
     }
+
+    // Files a scene names (a terrain's images) lie in the scene's folder, as its prefabs do.
+    std::optional<fs::path> fileFolder() const override { return scenesDir_; }
 
     std::vector<GameObject*> commit() {
         committed_ = true;
@@ -191,7 +196,7 @@ private:
             if (c.contains("fields")) {
                 if (!c["fields"].is_object()) throw SceneError(where(file, at + "/fields") + ": expects an object");
                 for (const auto& [field, value] : c["fields"].items())
-                    p.fields.push_back({field, value, where(file, at)});
+                    p.fields.push_back({field, &value, where(file, at)});
             }
             pending_.push_back(std::move(p));
         }
@@ -219,11 +224,15 @@ private:
             it = prefabs_.emplace(name, SceneLoader::parseFile(prefabFile)).first;
         }
         prefabStack_.push_back(name);
-        Json base = it->second;
-        if (!spec.contains("name") && !base.contains("name")) base["name"] = name;
+        const Json* base = &it->second;
+        if (!spec.contains("name") && !base->contains("name")) {
+            // Named after the prefab: a copy with the name, kept while its fields are filled.
+            base = &namedPrefabs_.emplace_back(*base);
+            namedPrefabs_.back()["name"] = name;
+        }
         const size_t firstComponent = pending_.size();
         const size_t firstObject = objectLocations_.size();
-        GameObject& o = object(base, prefabFile, "", parent);
+        GameObject& o = object(*base, prefabFile, "", parent);
         prefabStack_.pop_back();
         // Checks of the instance name the use in the scene; the prefab's own place alone would
         // not say which of its many uses is at fault.
@@ -252,7 +261,7 @@ private:
                 throw SceneError(where(file, at) + ": the prefab has no " + className + " component to set");
             if (!fields.is_object()) throw SceneError(where(file, at) + ": expects an object");
             for (const auto& [field, value] : fields.items())
-                found->fields.push_back({field, value, where(file, at)});
+                found->fields.push_back({field, &value, where(file, at)});
         }
     }
 
@@ -283,6 +292,7 @@ private:
     std::vector<PendingComponent> pending_;
     std::vector<std::pair<GameObject*, std::string>> objectLocations_;
     std::map<std::string, Json> prefabs_;
+    std::deque<Json> namedPrefabs_;
     std::vector<std::string> prefabStack_;
     GameObject* current_ = nullptr;
     bool committed_ = false;
@@ -291,13 +301,13 @@ private:
 }  // namespace
 
 Json SceneLoader::parseFile(const fs::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneError(file.string() + ": cannot be read");
-    try {
-        return parseJson(in);
-    } catch (const JsonParseError& e) {
-        throw SceneError(file.string() + ": " + e.what());
-    }
+    // Parsed from memory: the JSON lexer reads a buffer several times faster than a stream.
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw SceneError(file.string() + ": cannot be read");
+    return parseText(text.view(), file);
 }
 
 Json SceneLoader::parseText(std::string_view text, const fs::path& file) {

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/terrain/TerrainImages.h"
 
 namespace kestravel {
 
@@ -22,6 +23,45 @@ FieldInfo dataField(const std::string& name, F TerrainData::*member, bool shapes
                 FieldCodec<F>::fromJson(terrain.terrainData.*member, v, r);
                 terrain.terrainData.touch();
                 if (shapesCollider) terrain.heightsChanged();
+            }};
+}
+
+float numberOrThrow(const nlohmann::json& v, const char* key) {
+    if (!v.contains(key) || !v[key].is_number()) throw FieldError(std::string("expects a number \"") + key + "\"");
+    return v[key].get<float>();
+}
+
+// {"file": "heights.png", "low": 0, "high": 24}: the heights from a 16-bit grey image.
+FieldInfo heightmapImageField() {
+    return {"heightmapImage",
+            [](const Component& c) -> nlohmann::json {
+                const auto& image = static_cast<const Terrain&>(c).heightmapImage;
+                if (image.file.empty()) return nullptr;
+                return {{"file", image.file}, {"low", image.low}, {"high", image.high}};
+            },
+            [](Component& c, const nlohmann::json& v, const PathResolver& r) {
+                if (!v.is_object() || !v.contains("file"))
+                    throw FieldError("expects an object with \"file\", \"low\" and \"high\", got " + jsonTypeName(v));
+                const float low = numberOrThrow(v, "low"), high = numberOrThrow(v, "high");
+                auto& terrain = static_cast<Terrain&>(c);
+                loadHeightmapImage(terrain.terrainData, fileOrThrow(v["file"], r), low, high);
+                terrain.heightmapImage = {v["file"].get<std::string>(), low, high};
+                terrain.heightsChanged();
+            }};
+}
+
+// ["weights.png", ...]: the weight maps from 8-bit images, one layer per channel.
+FieldInfo alphamapImagesField() {
+    return {"alphamapImages",
+            [](const Component& c) { return FieldCodec<std::vector<std::string>>::toJson(static_cast<const Terrain&>(c).alphamapImages); },
+            [](Component& c, const nlohmann::json& v, const PathResolver& r) {
+                std::vector<std::string> names;
+                FieldCodec<std::vector<std::string>>::fromJson(names, v, r);
+                std::vector<std::filesystem::path> files;
+                for (const auto& name : names) files.push_back(fileOrThrow(name, r));
+                auto& terrain = static_cast<Terrain&>(c);
+                loadAlphamapImages(terrain.terrainData, files);
+                terrain.alphamapImages = std::move(names);
             }};
 }
 
@@ -65,6 +105,8 @@ void Terrain::describe(ClassInfo<Terrain>& c) {
     c.fields.push_back(dataField("alphamapLayers", &TerrainData::alphamapLayerCount));
     c.fields.push_back(dataField("alphamaps", &TerrainData::alphamaps));
     c.fields.push_back(dataField("layerColors", &TerrainData::layerColors));
+    c.fields.push_back(heightmapImageField());
+    c.fields.push_back(alphamapImagesField());
     c.field("grip", &Terrain::grip);
     c.check([](const Terrain& t) -> std::optional<std::string> {
         const TerrainData& d = t.terrainData;

@@ -1,8 +1,11 @@
 // The terrain of a scene: its data (heights and texture-weight maps, filled from the scene
-// file) and a height-field collider at the object's position, so that boxes, cars and
+// file or from the PNG images it names beside it) and a height-field collider at the object's position, so that boxes, cars and
 // character bodies stand on it and rays meet it. The object's position is the terrain's
 // corner; the rectangle runs along +x and +z. Rotation and scale are not applied.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/terrain/TerrainData.h"
@@ -25,6 +28,14 @@ public:
     void onDisable() override;
 
     static void describe(ClassInfo<Terrain>& c);
+
+    // The images the maps were last read from, as the scene names them.
+    struct HeightmapImage {
+        std::string file;
+        float low = 0, high = 0;  // the heights of grey 0 and grey 65535
+    };
+    HeightmapImage heightmapImage;
+    std::vector<std::string> alphamapImages;
 
 private:
     BodyId body_ = 0;

@@ -16,12 +16,23 @@ Alphamap TerrainData::GetAlphamaps(int x, int y, int width, int height) const {
     const int x1 = std::clamp(x + width, x0, alphamapWidth()), y1 = std::clamp(y + height, y0, alphamapHeight());
     if (!consistent()) return Alphamap(0, 0, alphamapLayerCount);
     const int layers = alphamapLayerCount;
-    Alphamap map(y1 - y0, x1 - x0, layers);
-    for (int i = 0; i < map.rows(); ++i) {
-        const float* row = &alphamaps[(size_t(y0 + i) * alphamapWidth() + x0) * layers];
-        std::copy(row, row + size_t(map.columns()) * layers, &map(i, 0, 0));
+    const size_t rowLength = size_t(x1 - x0) * layers;
+    // Appended row by row to reserved storage: one copy of each weight, no fill before it.
+    std::vector<float> weights;
+    weights.reserve(size_t(y1 - y0) * rowLength);
+    for (int i = y0; i < y1; ++i) {
+        const float* row = &alphamaps[(size_t(i) * alphamapWidth() + x0) * layers];
+        weights.insert(weights.end(), row, row + rowLength);
     }
-    return map;
+    return Alphamap(y1 - y0, x1 - x0, layers, std::move(weights));
+}
+
+void TerrainData::SetAlphamaps(int x, int y, Alphamap&& map) {
+    const bool wholeMap = x == 0 && y == 0 && map.rows() == alphamapHeight() && map.columns() == alphamapWidth() &&
+                          map.layers() == alphamapLayerCount;
+    if (!wholeMap || !consistent()) return SetAlphamaps(x, y, static_cast<const Alphamap&>(map));
+    alphamaps.swap(map.weights_);
+    touch();
 }
 
 void TerrainData::SetAlphamaps(int x, int y, const Alphamap& map) {

@@ -16,6 +16,9 @@ public:
     Alphamap() = default;
     Alphamap(int rows, int columns, int layers, float fill = 0)
         : rows_(rows), columns_(columns), layers_(layers), weights_(size_t(rows) * columns * layers, fill) {}
+    // Takes the weights of rows x columns x layers cells, row by row.
+    Alphamap(int rows, int columns, int layers, std::vector<float> weights)
+        : rows_(rows), columns_(columns), layers_(layers), weights_(std::move(weights)) {}
 
     int rows() const { return rows_; }
     int columns() const { return columns_; }
@@ -25,6 +28,7 @@ public:
     const std::vector<float>& weights() const { return weights_; }
 
 private:
+    friend class TerrainData;  // takes the weights of a whole map written back
     size_t index(int i, int j, int layer) const { return (size_t(i) * columns_ + j) * layers_ + layer; }
     int rows_ = 0, columns_ = 0, layers_ = 0;
     std::vector<float> weights_;
@@ -49,6 +53,8 @@ public:
     Alphamap GetAlphamaps(int x, int y, int width, int height) const;
     // Writes the array back with its cell [0, 0] at (x, y); what lies outside the map is dropped.
     void SetAlphamaps(int x, int y, const Alphamap& map);
+    // The same; an array of the whole map is taken as it is, without a copy.
+    void SetAlphamaps(int x, int y, Alphamap&& map);
 
     // Whether the sizes of the stored maps agree with their resolutions and layer count.
     bool consistent() const;

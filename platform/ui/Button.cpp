@@ -34,10 +34,7 @@ void FieldCodec<Binding>::fromJson(Binding& out, const nlohmann::json& v, const 
     if (!c) throw FieldError("binding target \"" + v["target"].get<std::string>() + "\" has no " + component + " component");
     const OpInfo* info = c->classInfo().op(op);
     if (!info) throw FieldError("binding: " + component + " has no operation \"" + op + "\"");
-    const bool argOk = info->arg == ArgKind::None ? arg.is_null()
-                       : info->arg == ArgKind::Int  ? isInt32(arg)
-                       : info->arg == ArgKind::Bool ? arg.is_boolean()
-                                                    : arg.is_string();
+    const bool argOk = info->arg == ArgKind::None ? arg.is_null() : argMatches(info->arg, arg);
     if (!argOk) throw FieldError("binding: " + component + "." + op + " takes " + argKindName(info->arg));
     out = {target, component, op, arg};
 }

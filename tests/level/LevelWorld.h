@@ -132,14 +132,17 @@ protected:
 
     // The real level scene as data, to load changed copies of it.
     static nlohmann::json levelScene() { return SceneLoader::parseFile(KESTRAVEL_SOURCE_DIR "/scenes/level1.json"); }
-    // Loads a scene document from a scratch folder that also holds the game's prefabs; the load
-    // error's message, or "" when the scene loaded.
+    // Loads a scene document from a scratch folder that also holds the game's prefabs and the
+    // terrains' images; the load error's message, or "" when the scene loaded.
     std::string loadError(const nlohmann::json& scene) {
         namespace fs = std::filesystem;
         const fs::path dir = fs::temp_directory_path() / ("kestravel-level-test-" + std::to_string(::getpid()));
         fs::create_directories(dir / "prefabs");
         for (const auto& prefab : fs::directory_iterator(KESTRAVEL_SOURCE_DIR "/scenes/prefabs"))
             fs::copy_file(prefab.path(), dir / "prefabs" / prefab.path().filename(), fs::copy_options::overwrite_existing);
+        for (const auto& file : fs::directory_iterator(KESTRAVEL_SOURCE_DIR "/scenes"))
+            if (file.path().extension() == ".png")
+                fs::copy_file(file.path(), dir / file.path().filename(), fs::copy_options::overwrite_existing);
         std::ofstream(dir / "level1.json") << scene.dump(1);
         std::string error;
         try {

@@ -14,6 +14,8 @@ echo "package: $(basename "$deb")"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
 for path in /usr/games/kestravel /usr/share/kestravel/scenes/build.json /usr/share/kestravel/scenes/level1.json \
+    /usr/share/kestravel/scenes/JungleTerrain-heights.png /usr/share/kestravel/scenes/JungleTerrain-weights.png \
+    /usr/share/kestravel/scenes/SnowTerrain-heights.png /usr/share/kestravel/scenes/SnowTerrain-weights.png \
     /usr/share/applications/org.kestravel.Kestravel.desktop /usr/share/metainfo/org.kestravel.Kestravel.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/kestravel.svg /usr/share/icons/hicolor/64x64/apps/kestravel.png \
     /usr/share/icons/hicolor/128x128/apps/kestravel.png /usr/share/icons/hicolor/256x256/apps/kestravel.png \
@@ -67,4 +69,7 @@ grep -Eq '^kestravel [0-9]+\.[0-9]+\.[0-9]+ \(git [^)]+\)$' <<<"$version" || { e
 cat "$scratch/out.txt"
 [ "$(cat "$scratch/out.txt")" = "scene splash (index 0) at frame 1, 0.02 s" ] || { echo "unexpected headless output"; exit 1; }
 [ -f "$scratch/data/kestravel.log" ] || { echo "no log file in the data folder"; exit 1; }
+# The level scene loads from the installed folder, the terrains' images beside it included.
+level=$(printf '%s\n' '{"cmd": "load", "scene": "Level1"}' | "$root/usr/games/kestravel" --headless --drive --data-dir "$scratch/data")
+grep -q '"ok":true' <<<"$level" || { echo "the installed level scene does not load: $level"; exit 1; }
 echo "package test passed"

@@ -97,6 +97,34 @@ TEST_F(Wanderer, AnIdleOneStandsButStillTurnsTowardsItsTarget) {
     EXPECT_TRUE(game.component<Animation>(kPath).IsPlaying("Run"));
 }
 
+// Their targets lie within 200 of the world's origin and each landscape's terrain reaches 300 from
+// it, so however long they roam, they stay on the ground that is seen and never fall past its edge.
+TEST_F(Wanderer, RoamsOverTheTerrainAndStaysOnIt) {
+    for (const auto& [level, landscape] : {std::pair{1, "/Landscapes/JungleTerrain"}, {8, "/Landscapes/SnowTerrain"}}) {
+        GameWorld fresh;
+        fresh.prefs().setInt("levelselect", level);
+        fresh.load("Level1");
+        const Terrain& terrain = fresh.component<Terrain>(landscape);
+        const glm::vec3 corner = terrain.transform().position(), size = terrain.terrainData.size;
+        const std::string group = "/Levels/Level" + std::to_string(level) + "Objects/";
+        for (const char* name : {"Wanderer1", "Wanderer2"})
+            fresh.component<Enemy>(group + name).Speed = 40;  // out to the hills within the run
+        fresh.step(120);  // fallen onto the ground
+        float farthest = 0;
+        for (int frame = 0; frame < 6000; ++frame) {
+            fresh.step();
+            for (const char* name : {"Wanderer1", "Wanderer2"}) {
+                const glm::vec3 p = fresh.object(group + name).transform().position();
+                farthest = std::max(farthest, std::hypot(p.x, p.z));
+                ASSERT_TRUE(p.x > corner.x && p.x < corner.x + size.x && p.z > corner.z && p.z < corner.z + size.z)
+                    << name << " of level " << level << " left the terrain at frame " << frame;
+                ASSERT_NEAR(p.y, terrain.SampleHeight(p), 0.5f) << name << " of level " << level << " at frame " << frame;
+            }
+        }
+        EXPECT_GT(farthest, 150.0f) << "roamed out onto the hills";
+    }
+}
+
 TEST_F(Wanderer, TheSameSeedRoamsTheSameWay) {
     auto firstTargets = [](uint32_t seed) {
         GameWorld fresh;

@@ -46,6 +46,26 @@ TEST(TerrainData, ReadsAndWritesRectanglesOfTheWeightMaps) {
     EXPECT_EQ(d.GetAlphamaps(0, 0, 1, 1)(0, 0, 0), 0.0f) << "refused";
 }
 
+// A whole map handed back is taken without a copy; one at an offset is clipped as a copy is.
+TEST(TerrainData, AWholeMapHandedBackReplacesEveryWeight) {
+    TerrainData d = smallData();
+    Alphamap all = d.GetAlphamaps(0, 0, 3, 3);
+    all(2, 2, 1) = 7.5f;
+    all(0, 0, 0) = -2.0f;
+    const uint64_t before = d.version();
+    d.SetAlphamaps(0, 0, std::move(all));
+    ASSERT_EQ(d.alphamaps.size(), 18u);
+    EXPECT_EQ(d.GetAlphamaps(2, 2, 1, 1)(0, 0, 1), 7.5f);
+    EXPECT_EQ(d.GetAlphamaps(1, 1, 1, 1)(0, 0, 0), 4.0f);
+    EXPECT_GT(d.version(), before);
+
+    d.SetAlphamaps(1, 0, d.GetAlphamaps(0, 0, 3, 3));
+    ASSERT_EQ(d.alphamaps.size(), 18u);
+    EXPECT_EQ(d.GetAlphamaps(1, 0, 1, 1)(0, 0, 0), -2.0f) << "moved one column along";
+    EXPECT_EQ(d.GetAlphamaps(2, 0, 1, 1)(0, 0, 0), 1.0f);
+    EXPECT_EQ(d.GetAlphamaps(0, 0, 1, 1)(0, 0, 0), -2.0f) << "column 0 untouched";
+}
+
 TEST(TerrainComponent, BoxesFallOntoItsHeightsAndRaysMeetIt) {
     registerPhysicsComponents();
     registerTerrainComponents();
