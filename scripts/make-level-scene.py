@@ -576,8 +576,9 @@ def landscape_scenery(kinds):
     trees, edge, undergrowth, hut = kinds
     children = [
         solid(scatter("Trees", trees, 70, 11, 100, 280), TRUNK),
-        # The level's edge: a dense treeline, its trees larger than the rest.
-        solid(scatter("Treeline", edge, 120, 12, 283, 300, (1.3, 1.8)), TRUNK),
+        # The level's edge: a dense treeline, its trees larger than the rest (behind the edge wall,
+        # out of the car's reach, so not solid).
+        scatter("Treeline", edge, 120, 12, 283, 300, (1.3, 1.8)),
         # Bushes and rocks near the start, inside the ring where the animals roam.
         scatter("Undergrowth", undergrowth, 40, 13, 16, 46),
         placed("Hut", hut, [-24, 0, -20], 35),
@@ -611,7 +612,7 @@ def solid(scattered, box, kinds=None):
 # meets it rather than drive off into nothing. Each stretch stands on the terrain below it, from
 # under its lowest ground to a man's height over its highest.
 BARRIER_RADIUS = 281.5
-BARRIER_STRETCHES = 72
+BARRIER_STRETCHES = 48
 BARRIER_COLORS = {"JungleTerrain": [0.47, 0.42, 0.36], "SnowTerrain": [0.42, 0.43, 0.47]}
 # How well tyres hold on each landscape's ground.
 GRIP = {"JungleTerrain": 1.0, "SnowTerrain": 0.25}
