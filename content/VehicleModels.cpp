@@ -15,14 +15,15 @@ const Paint kHub = Paint::fixed({0.7f, 0.7f, 0.72f});
 const Paint kLamp = Paint::fixed({1.0f, 0.95f, 0.75f});
 const Paint kTailLamp = Paint::fixed({0.8f, 0.08f, 0.06f});
 
-// A wheel with its axle along X, centred on `at`.
+// A wheel with its axle along X, centred on `at`; `side` is -1 on the left, where its hub faces.
 void wheel(MeshBuilder& b, const glm::vec3& at, float side) {
     const float radius = 0.38f, width = 0.3f;
     b.prism(placed(at + glm::vec3(side * width * 0.5f, 0, 0), {radius, width, radius}, {0, 0, side * 90}), 12, 1.0f, kTyre);
     b.prism(placed(at + glm::vec3(side * (width * 0.5f + 0.02f), 0, 0), {radius * 0.5f, width + 0.04f, radius * 0.5f}, {0, 0, side * 90}), 8, 1.0f, kHub);
 }
 
-Mesh car() {
+// The car's body, and with `wheels` its four wheels; the car drawn in parts turns its own.
+Mesh car(bool wheels) {
     MeshBuilder b;
     b.box(placed({0, -0.22f, 0}, {1.9f, 0.62f, 3.9f}), kPaint);
     b.box(placed({0, 0.33f, -0.35f}, {1.72f, 0.5f, 1.9f}), kGlass);
@@ -32,7 +33,8 @@ Mesh car() {
         b.box(placed({x * 0.83f, 0.33f, -1.28f}, {0.08f, 0.5f, 0.1f}), kPaint);
         b.box(placed({x * 0.62f, -0.12f, 1.96f}, {0.32f, 0.14f, 0.04f}), kLamp);
         b.box(placed({x * 0.7f, -0.1f, -1.96f}, {0.24f, 0.12f, 0.04f}), kTailLamp);
-        for (float z : {-1.0f, 1.0f}) wheel(b, {x * 0.86f, -0.37f, z * 1.25f}, x);
+        if (wheels)
+            for (float z : {-1.0f, 1.0f}) wheel(b, {x * 0.86f, -0.37f, z * 1.25f}, x);
     }
     b.box(placed({0, -0.45f, 2.0f}, {1.8f, 0.18f, 0.12f}), kTrim);
     b.box(placed({0, -0.45f, -2.0f}, {1.8f, 0.18f, 0.12f}), kTrim);
@@ -51,7 +53,11 @@ Mesh arrow() {
 
 void addVehicleModels() {
     MeshLibrary& library = MeshLibrary::instance();
-    library.add("car", car());
+    library.add("car", car(true));
+    library.add("car-body", car(false));
+    // Each wheel turns about its own centre, at (+-0.86, -0.37, +-1.25) on the car.
+    library.add("car-wheel-left", [] { MeshBuilder b; wheel(b, glm::vec3(0.0f), -1.0f); return b.build(); }());
+    library.add("car-wheel-right", [] { MeshBuilder b; wheel(b, glm::vec3(0.0f), 1.0f); return b.build(); }());
     library.add("arrow", arrow());
 }
 

@@ -103,9 +103,9 @@ def animal(prefab, name, centre, phase, speed, tag=None):
                {"speed": speed},
                **{f"point{letter}": f"../{name}_{letter}" for letter in WAYPOINT_LETTERS})}}
     if tag is not None:
-        # Not a target: without the collar that marks the hunted.
+        # Not a target: the same animal without the collar that marks the hunted.
+        obj["prefab"] = f"grazing-{prefab}"
         obj["tag"] = tag
-        obj["set"]["MeshRenderer"] = {"mark": ""}
     return obj
 
 
@@ -190,7 +190,7 @@ def terrain(name):
 
 
 def part(name, position, scale, color, children=None):
-    """A visible box of a creature, moved by its clips."""
+    """A visible box, moved by its clips."""
     obj = {"name": name, "position": rounded(position), "scale": rounded(scale),
            "components": [{"class": "MeshRenderer", "fields": {"color": color}}]}
     if children:
@@ -207,28 +207,147 @@ def key(time, rotation=None, position=None):
     return k
 
 
-def swing(path, degrees, length, phase=0.0, axis=0):
+def swing(path, degrees, length, phase=0.0, axis=0, offset=0.0):
     """A looping swing about one axis, starting a `phase` of the way into the cycle."""
     keys = []
     for i in range(5):
         t = length * i / 4
-        angle = degrees * math.sin(2 * math.pi * (i / 4 + phase))
+        angle = offset + degrees * math.sin(2 * math.pi * (i / 4 + phase))
         rotation = [0, 0, 0]
         rotation[axis] = round(angle, 2)
         keys.append(key(round(t, 3), rotation))
     return {"path": path, "keys": keys}
 
 
-def legs(width, length, leg_height, color):
-    """Four legs standing on the ground under a body, named LegLF, LegLB, LegRF, LegRB."""
-    return [part(f"Leg{side}{end}", [sx * width * 0.35, leg_height / 2, sz * length * 0.35], [0.18, leg_height, 0.18], color)
+# The animals' joints, where the models of content/ turn their parts (in each model's own frame):
+# part, parent part, mesh, joint. The child objects stand at these points.
+def deer_joints(size):
+    s = lambda v: [x * size for x in v]
+    return [("Body", None, "body", s([0, 1.15, 0])), ("Neck", "Body", "neck", s([0, 1.25, 0.55])),
+            ("Head", "Neck", "head", s([0, 1.76, 0.86])), ("Tail", "Body", "tail", s([0, 1.36, -0.78]))] + \
+        four_legs(0.2 * size, 0.52 * size, 0.95 * size)
+
+
+def four_legs(x, z, height):
+    return [(f"Leg{side}{end}", "Body", "leg", [sx * x, height, sz * z])
             for side, sx in (("L", -1), ("R", 1)) for end, sz in (("F", 1), ("B", -1))]
 
 
-def gait(length, degrees=30.0):
-    """Diagonal pairs of legs swing together, as four-legged animals walk."""
-    return [swing("LegLF", degrees, length, 0.0), swing("LegRB", degrees, length, 0.0),
-            swing("LegRF", degrees, length, 0.5), swing("LegLB", degrees, length, 0.5)]
+RIGS = {
+    "stag": deer_joints(1.0),
+    "doe": deer_joints(0.9),
+    "wolf": [("Body", None, "body", [0, 0.62, 0]), ("Neck", "Body", "neck", [0, 0.68, 0.3]),
+             ("Head", "Neck", "head", [0, 0.8, 0.56]), ("Tail", "Body", "tail", [0, 0.68, -0.52])] +
+            four_legs(0.12, 0.4, 0.56),
+    "rabbit": [("Body", None, "body", [0, 0.2, -0.03]), ("Neck", "Body", "neck", [0, 0.27, 0.12]),
+               ("Head", "Neck", "head", [0, 0.31, 0.16]), ("Tail", "Body", "tail", [0, 0.25, -0.24]),
+               ("LegLF", "Body", "foreleg", [-0.06, 0.1, 0.14]), ("LegRF", "Body", "foreleg", [0.06, 0.1, 0.14]),
+               ("LegLB", "Body", "hindleg", [-0.1, 0.16, -0.1]), ("LegRB", "Body", "hindleg", [0.1, 0.16, -0.1])],
+    "rhino": [("Body", None, "body", [0, 1.05, 0]), ("Neck", "Body", "neck", [0, 1.05, 0.95]),
+              ("Head", "Neck", "head", [0, 1.0, 1.2]), ("Tail", "Body", "tail", [0, 1.2, -1.35])] +
+             four_legs(0.42, 0.85, 0.72),
+    "boar": [("Body", None, "body", [0, 0.55, 0]), ("Neck", "Body", "neck", [0, 0.56, 0.4]),
+             ("Head", "Neck", "head", [0, 0.54, 0.5]), ("Tail", "Body", "tail", [0, 0.62, -0.56])] +
+            four_legs(0.16, 0.38, 0.32),
+    "bear": [("Body", None, "body", [0, 0.95, 0]), ("Neck", "Body", "neck", [0, 1.1, 0.45]),
+             ("Head", "Neck", "head", [0, 1.15, 0.8]), ("Tail", "Body", "tail", [0, 1.05, -0.92])] +
+            four_legs(0.32, 0.6, 0.72),
+    "bird": [("Body", None, "body", [0, 0, 0]), ("Head", "Body", "head", [0, 0.04, 0.42]),
+             ("WingL", "Body", "wingl", [-0.12, 0.05, 0.02]), ("WingR", "Body", "wingr", [0.12, 0.05, 0.02]),
+             ("Tail", "Body", "tail", [0, 0, -0.45])],
+}
+
+
+def rig_path(kind, name):
+    """A part's path below the animal's object: "Body/Neck/Head"."""
+    parents = {part: parent for part, parent, _, _ in RIGS[kind]}
+    path = [name]
+    while parents[path[0]]:
+        path.insert(0, parents[path[0]])
+    return "/".join(path)
+
+
+def rigged(kind, coat, marked=False):
+    """The parts of an animal as child objects at their joints, each drawn with its part's model.
+    A target wears its collar on the neck."""
+    joints = {part: (parent, mesh, at) for part, parent, mesh, at in RIGS[kind]}
+
+    def build(name):
+        parent, mesh, at = joints[name]
+        origin = joints[parent][2] if parent else [0, 0, 0]
+        fields = {"mesh": f"{kind}-{mesh}", "color": coat}
+        if marked and name == "Neck":
+            fields["mark"] = f"{kind}-neck-collar"
+        obj = {"name": name, "position": rounded([a - o for a, o in zip(at, origin)]),
+               "components": [{"class": "MeshRenderer", "fields": fields}]}
+        children = [build(part) for part, p, _, _ in RIGS[kind] if p == name]
+        if children:
+            obj["children"] = children
+        return obj
+
+    return [build(part) for part, parent, _, _ in RIGS[kind] if parent is None]
+
+
+def rest(kind, name):
+    parent, at = next((p, a) for n, p, _, a in RIGS[kind] if n == name)
+    origin = next(a for n, _, _, a in RIGS[kind] if n == parent) if parent else [0, 0, 0]
+    return rounded([a - o for a, o in zip(at, origin)])
+
+
+def gait(kind, length, degrees=30.0, bob=0.03):
+    """Diagonal pairs of legs swing together, as four-legged animals walk; the body bobs twice a
+    stride, the head nods and the tail sways."""
+    p = lambda name: rig_path(kind, name)
+    body = rest(kind, "Body")
+    bobbing = [key(round(length * i / 4, 3), position=rounded([body[0], body[1] + bob * (i % 2), body[2]]))
+               for i in range(5)]
+    return [swing(p("LegLF"), degrees, length, 0.0), swing(p("LegRB"), degrees, length, 0.0),
+            swing(p("LegRF"), degrees, length, 0.5), swing(p("LegLB"), degrees, length, 0.5),
+            {"path": "Body", "keys": bobbing}, swing(p("Head"), degrees * 0.2, length, 0.25),
+            swing(p("Tail"), 15, length, 0.0, axis=1)]
+
+
+def idle(kind, length=3.0):
+    """Standing: the head looks about, the tail flicks."""
+    return [swing(rig_path(kind, "Head"), 25, length, axis=1), swing(rig_path(kind, "Tail"), 20, length / 2, axis=1),
+            swing(rig_path(kind, "Neck"), 6, length, 0.25)]
+
+
+def attack(kind, length):
+    """A charge: the head lowers and thrusts, the forelegs strike."""
+    p = lambda name: rig_path(kind, name)
+    return [swing(p("Head"), 25, length, offset=15), swing(p("Neck"), 12, length, 0.1, offset=10),
+            swing(p("LegLF"), 50, length), swing(p("LegRF"), 50, length, 0.25),
+            swing(p("LegLB"), 20, length, 0.5), swing(p("LegRB"), 20, length, 0.75)]
+
+
+def falls(kind, lying, length=0.7):
+    """Struck: it falls on its side (its body's middle `lying` above the ground), the legs go
+    stiff and the head sinks."""
+    p = lambda name: rig_path(kind, name)
+    body = rest(kind, "Body")
+    out = [{"path": "Body", "keys": [key(0, [0, 0, 0], body),
+                                     key(length * 0.6, [0, 0, 55], rounded([body[0], body[1] * 0.8, body[2]])),
+                                     key(length, [0, 0, 88], rounded([body[0], lying, body[2]]))]},
+           {"path": p("Head"), "keys": [key(0, [0, 0, 0]), key(length, [35, 0, 0])]},
+           {"path": p("Tail"), "keys": [key(0, [0, 0, 0]), key(length, [-30, 0, 0])]}]
+    out += [{"path": p(leg), "keys": [key(0, [0, 0, 0]), key(length, [spread, 0, 0])]}
+            for leg, spread in (("LegLF", -25), ("LegRF", -15), ("LegLB", 25), ("LegRB", 15))]
+    return out
+
+
+def drops(kind, length=0.5):
+    """Struck: the legs give way and it drops onto its belly, the head last."""
+    p = lambda name: rig_path(kind, name)
+    body = rest(kind, "Body")
+    legs = next(a for n, _, _, a in RIGS[kind] if n == "LegLF")[1]
+    low = rounded([body[0], body[1] - legs * 0.75, body[2]])
+    out = [{"path": "Body", "keys": [key(0, [0, 0, 0], body), key(length * 0.7, [-6, 0, 0], low), key(length, [0, 0, 4], low)]},
+           {"path": p("Neck"), "keys": [key(0, [0, 0, 0]), key(length * 0.7, [0, 0, 0]), key(length, [30, 0, 0])]},
+           {"path": p("Head"), "keys": [key(0, [0, 0, 0]), key(length, [20, 0, -15])]}]
+    out += [{"path": p(leg), "keys": [key(0, [0, 0, 0]), key(length * 0.7, [fold, 0, 0])]}
+            for leg, fold in (("LegLF", -80), ("LegRF", -80), ("LegLB", 80), ("LegRB", 80))]
+    return out
 
 
 def deer(name, centre, phase):
@@ -241,54 +360,51 @@ def deer(name, centre, phase):
     return [obj] + patrol(name, centre, phase)
 
 
-def wanderer_prefab(color=(0.42, 0.32, 0.26)):
-    """A wandering enemy: it falls onto the ground and roams on its character body."""
-    color = list(color)
+def wanderer_prefab(color=(0.36, 0.27, 0.2)):
+    """A wandering enemy, a boar: it falls onto the ground and roams on its character body."""
     return {"name": "Wanderer", "components": [
         {"class": "CharacterController", "fields": {"center": [0, 1, 0], "radius": 0.6, "height": 2}},
         {"class": "Enemy", "fields": {"Speed": 3}},
         {"class": "Animation", "fields": {"clips": [
-            {"name": "Run", "length": 0.5, "loop": True, "tracks": gait(0.5, 40) + [swing("Body/Head", 8, 0.5)]},
-            {"name": "Idle", "length": 2.0, "loop": True, "tracks": [swing("Body/Head", 20, 2.0, axis=1)]}]}}],
-        "children": [part("Body", [0, 1.1, 0], [1.0, 0.8, 1.6], color, [
-            part("Head", [0, 0.45, 0.6], [0.5, 0.5, 0.35], [c * 0.8 for c in color])])] +
-        legs(1.0, 1.6, 0.8, [c * 0.7 for c in color])}
+            {"name": "Run", "length": 0.45, "loop": True, "tracks": under("Model", gait("boar", 0.45, 42, 0.05))},
+            {"name": "Idle", "length": 3.0, "loop": True, "tracks": under("Model", idle("boar"))}]}}],
+        "children": [{"name": "Model", "scale": [1.4, 1.4, 1.4], "children": rigged("boar", list(color))}]}
 
 
-def attacker_prefab(color=(0.3, 0.3, 0.3)):
-    """An attacking enemy: it wakes when the player comes within 35 units and attacks within 3."""
-    color = list(color)
+def under(parent, tracks):
+    """Clips of a model held by a child object (scaled to its body) move its parts below that child."""
+    return [dict(track, path=f"{parent}/{track['path']}") for track in tracks]
+
+
+def attacker_prefab(color):
+    """An attacking enemy, a bear: it wakes when the player comes within 35 units and attacks within 3."""
     return {"name": "Attacker", "components": [
         {"class": "BoxCollider", "fields": {"size": [1.2, 1.4, 1.8], "center": [0, 0.7, 0]}},
         {"class": "Rigidbody", "fields": {"mass": 90, "constraints": 112}},
-        {"class": "MeshRenderer", "fields": {"color": color}},
+        {"class": "MeshRenderer", "enabled": False},
         {"class": "Animation", "fields": {"clips": [
-            {"name": "run", "length": 0.4, "loop": True, "tracks": gait(0.4, 45)},
-            {"name": "attack", "length": 0.6, "loop": True,
-             "tracks": [swing("Head", 35, 0.6), swing("LegLF", 50, 0.6), swing("LegRF", 50, 0.6, 0.25)]}]}},
+            {"name": "run", "length": 0.5, "loop": True, "tracks": gait("bear", 0.5, 40, 0.06)},
+            {"name": "attack", "length": 0.7, "loop": True, "tracks": attack("bear", 0.7)},
+            {"name": "idle", "length": 3.0, "loop": True, "tracks": idle("bear")}]}},
         {"class": "EnemyAI", "fields": {
             "player": "/Car/GunPlayer", "enemy": ".", "activationDist": 35, "attackDist": 3,
             "attackAnim": "attack", "idleAnim": "idle", "runAnim": "run"}}],
-        "children": [part("Head", [0, 1.0, 1.05], [0.6, 0.6, 0.5], [c * 0.8 for c in color])] +
-        [part(f"Leg{side}{end}", [sx * 0.4, -0.1, sz * 0.6], [0.25, 0.6, 0.25], [c * 0.7 for c in color])
-         for side, sx in (("L", -1), ("R", 1)) for end, sz in (("F", 1), ("B", -1))]}
+        "children": rigged("bear", list(color))}
 
 
 def flyer(level):
-    """A flyer drifting over the snow: Movement moves its Heli and throws it back every 11 s."""
+    """A flyer over the snow, a great bird: Movement moves its Heli and throws it back every 11 s."""
     dx, dz = level_direction(level)
+    flap = [swing("Body/WingL", 28, 1.2, axis=2), swing("Body/WingR", -28, 1.2, axis=2),
+            swing("Body/Tail", 6, 1.2, 0.25), swing("Body/Head", 10, 2.4, axis=1)]
     heli = {"name": "Heli", "position": rounded([dx * 40 - dz * 30, 28, dz * 40 + dx * 30]),
             "rotation": [0, round(math.degrees(math.atan2(dx, dz)) + 90, 2), 0],
             "components": [
-                {"class": "MeshRenderer", "fields": {"color": [0.25, 0.3, 0.35]}},
-                {"class": "Animation", "fields": {"clips": [
-                    {"name": "Spin", "length": 0.3, "loop": True, "tracks": [{"path": "Rotor", "keys": [
-                        key(0, [0, 0, 0]), key(0.1, [0, 120, 0]), key(0.2, [0, 240, 0]), key(0.3, [0, 360, 0])]}]}]}},
-                {"class": "Animator", "fields": {"states": [{"name": "Spin"}]}}],
-            "scale": [1, 1, 1],
-            "children": [part("Cabin", [0, 0, 0.6], [2.2, 1.8, 3.0], [0.25, 0.3, 0.35]),
-                         part("Tail", [0, 0.3, -2.6], [0.4, 0.4, 3.4], [0.25, 0.3, 0.35]),
-                         part("Rotor", [0, 1.2, 0.4], [7.0, 0.08, 0.4], [0.1, 0.1, 0.1])]}
+                {"class": "MeshRenderer", "enabled": False},
+                {"class": "Animation", "fields": {"clips": [{"name": "Fly", "length": 2.4, "loop": True, "tracks": flap}]}},
+                {"class": "Animator", "fields": {"states": [{"name": "Fly"}]}}],
+            "scale": [2.5, 2.5, 2.5],
+            "children": rigged("bird", [0.32, 0.24, 0.16])}
     return [{"name": "Flyer", "components": [{"class": "Movement", "fields": {"heli": "../Heli", "koi": 8}}]}, heli]
 
 
@@ -304,10 +420,8 @@ def scenery(level, middle, side):
         at = (middle[0] * 0.6 + side[0] * along, 6, middle[2] * 0.6 + side[2] * along)
         out.append({"prefab": "wanderer", "name": f"Wanderer{i + 1}", "position": rounded(at)})
     behind = (middle[0] * 1.35 - side[0] * 20, 1, middle[2] * 1.35 - side[2] * 20)
-    attacker = {"prefab": "attacker", "name": "Attacker", "position": rounded(behind)}
-    if level not in JUNGLE_LEVELS:
-        attacker["set"] = {"MeshRenderer": {"color": [0.85, 0.85, 0.9]}}
-    out.append(attacker)
+    prefab = "attacker" if level in JUNGLE_LEVELS else "polar-attacker"
+    out.append({"prefab": prefab, "name": "Attacker", "position": rounded(behind)})
     return out
 
 
@@ -522,12 +636,12 @@ def scene():
             # The body rides on its wheels' springs, clear of the ground.
             {"class": "BoxCollider", "fields": {"size": [2, 1, 4]}},
             {"class": "Car", "fields": {"driver": "/Car/Driver"}},
-            {"class": "MeshRenderer", "fields": {"mesh": "car", "color": [0.2, 0.4, 0.85]}},
+            {"class": "MeshRenderer", "fields": {"mesh": "car-body", "color": [0.2, 0.4, 0.85]}},
             {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}},
             # The engine idles when the car stands and rises with its speed.
             {"class": "AudioSource", "fields": {"clip": "engine", "loop": True, "playOnAwake": True, "volume": 0.35}},
             {"class": "PitchBySpeed", "fields": {"idlePitch": 0.6, "topPitch": 1.9, "topSpeed": 30}}],
-         "children": [
+         "children": car_wheels() + [
              {"name": "ModeTrigger", "position": [0, 1.24, 0], "components": [
                  {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [14, 4, 14]}},
                  {"class": "TriggerEnter", "fields": {"ChangeButton": "/Canvas/ChangeButton"}}]},
@@ -545,13 +659,21 @@ def scene():
                   {"class": "AudioSource", "fields": {"clip": "footstep", "volume": 0.5}},
                   {"class": "StepSounds", "fields": {"stride": 0.9}}]}]}]},
         {"name": "Landscapes", "children": [
-            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_SCENERY, ambient("Birds", "birds")),
-            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_SCENERY, ambient("Wind", "wind")), active=False)]},
+            landscape(terrain("JungleTerrain"), JUNGLE_SKY, JUNGLE_GROUND, JUNGLE_SCENERY, ambient("Birds", "birds")),
+            dict(landscape(terrain("SnowTerrain"), SNOW_SKY, SNOW_GROUND, SNOW_SCENERY, ambient("Wind", "wind")), active=False)]},
         {"name": "Arrows", "children": [arrow(level) for level in range(1, 16)]},
         {"name": "Levels", "children": [level_group(level) for level in range(1, 16)]},
         {"name": "LevelBase", "components": [{"class": "levelbaseobjects", "fields": level_fields}]},
     ]
     return {"objects": objects}
+
+
+def car_wheels():
+    """The car's four wheels, rolling with its speed; the front pair steers."""
+    return [{"name": f"Wheel{side}{end}", "position": [x * 0.86, -0.37, z * 1.25], "components": [
+        {"class": "MeshRenderer", "fields": {"mesh": f"car-wheel-{'left' if x < 0 else 'right'}"}},
+        {"class": "CarWheel", "fields": {"car": "/Car", "radius": 0.38, "steerAngle": 28 if z > 0 else 0}}]}
+        for side, x in (("L", -1), ("R", 1)) for end, z in (("F", 1), ("B", -1))]
 
 
 def ambient(name, clip):
@@ -588,9 +710,16 @@ def landscape_scenery(kinds):
     return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
 
 
-def landscape(terrain_object, sky, kinds, sound):
-    """A terrain with the sky it is seen under, its scenery and its own sound."""
+# The ground textures each landscape's layers are drawn with. The snow's second layer, in
+# patches round the start, is stony ground under snow rather than bare rock.
+JUNGLE_GROUND = ["grass", "leaves", "snow"]
+SNOW_GROUND = ["snow", "snowy-rock", "ice"]
+
+
+def landscape(terrain_object, sky, ground, kinds, sound):
+    """A terrain with the sky it is seen under, its ground's look, its scenery and its own sound."""
     terrain_object["components"].append({"class": "Sky", "fields": sky})
+    terrain_object["components"].append({"class": "TerrainLayers", "fields": {"textures": ground}})
     terrain_object["children"] = landscape_scenery(kinds) + [edge_barrier(terrain_object["name"]), sound]
     return terrain_object
 
@@ -640,52 +769,60 @@ def edge_barrier(terrain_name):
     return {"name": "EdgeBarrier", "components": [{"class": "SolidChildren"}], "children": stretches}
 
 
-def prefab(name, kind_parameter, hit_value, size, color):
-    mesh = name.lower()
+def prefab(name, kind_parameter, hit_value, size, color, struck, marked=True):
+    """A hunted animal on its patrol loop, in parts its walk and its hit reaction move. Every
+    animal of a prefab is a target until its level says otherwise, so it wears the collar; the
+    grazing one of a level uses the unmarked prefab."""
+    kind = name.lower()
     return {"name": name, "tag": "wolf", "components": [
         {"class": "Movementpoints", "fields": {"speed": 3}},
         {"class": "Animator", "fields": {
             "parameters": {"wolf": 0, "stagdeer": 0, "rabbit": 0, "rinos": 0},
             "states": [{"name": "hit", "when": {"parameter": kind_parameter, "equals": hit_value}},
                        {"name": "walk"}]}},
+        {"class": "Animation", "fields": {"clips": [
+            {"name": "walk", "length": WALK_CYCLES[kind], "loop": True, "tracks": gait(kind, WALK_CYCLES[kind])},
+            {"name": "hit", "length": 0.7, "loop": False, "tracks": struck(kind)}]}},
         {"class": "BoxCollider", "fields": {"size": size, "center": [0, size[1] / 2, 0]}},
         {"class": "AudioSource", "fields": {"clip": "hit", "volume": 0.8}},
-        # Every animal of a prefab is a target until its level says otherwise, so it wears the collar.
-        {"class": "MeshRenderer", "fields": {"mesh": mesh, "color": color, "mark": f"{mesh}-collar"}}]}
+        {"class": "MeshRenderer", "enabled": False}],
+        "children": rigged(kind, color, marked)}
+
+
+# Seconds per stride of each kind's walk: small animals step quickly.
+WALK_CYCLES = {"stag": 0.9, "doe": 0.85, "wolf": 0.6, "rabbit": 0.35, "rhino": 1.1}
 
 
 def deer_prefab():
-    body = [0.55, 0.36, 0.2]
-    dark = [0.4, 0.26, 0.14]
-    walk = gait(0.8, 28) + [swing("Head", 6, 0.8, axis=0)]
-    hit = [{"path": "Head", "keys": [key(0, [0, 0, 0], [0, 1.75, 0.85]), key(0.6, [50, 0, 0], [0, 1.3, 0.95])]}] + [
-        {"path": leg, "keys": [key(0, [0, 0, 0]), key(0.6, [0, 0, sign * 35])]}
-        for leg, sign in (("LegLF", -1), ("LegRF", 1), ("LegLB", -1), ("LegRB", 1))]
+    """The deer of the jungle, a doe: not a target; a shot makes it fall."""
     return {"name": "Deer", "tag": "deer", "components": [
         {"class": "deermovementpoints", "fields": {"speed": 2.5}},
         {"class": "Animator", "fields": {
             "parameters": {"stagdeer": 0},
             "states": [{"name": "hit", "when": {"parameter": "stagdeer", "equals": 3}}, {"name": "walk"}]}},
         {"class": "Animation", "fields": {"clips": [
-            {"name": "walk", "length": 0.8, "loop": True, "tracks": walk},
-            {"name": "hit", "length": 0.6, "loop": False, "tracks": hit}]}},
+            {"name": "walk", "length": WALK_CYCLES["doe"], "loop": True, "tracks": gait("doe", WALK_CYCLES["doe"])},
+            {"name": "hit", "length": 0.7, "loop": False, "tracks": falls("doe", 0.33)}]}},
         {"class": "BoxCollider", "fields": {"size": [0.9, 1.0, 1.8], "center": [0, 1.2, 0]}},
-        {"class": "MeshRenderer", "fields": {"color": body}}],
-        "children": [part("Head", [0, 1.75, 0.85], [0.4, 0.45, 0.6], dark,
-                          [part("AntlerL", [-0.6, 0.9, -0.2], [0.15, 1.2, 0.15], [0.8, 0.75, 0.6]),
-                           part("AntlerR", [0.6, 0.9, -0.2], [0.15, 1.2, 0.15], [0.8, 0.75, 0.6])])] +
-        [part(f"Leg{side}{end}", [sx * 0.3, 0.35, sz * 0.7], [0.16, 0.7, 0.16], dark)
-         for side, sx in (("L", -1), ("R", 1)) for end, sz in (("F", 1), ("B", -1))]}
+        {"class": "MeshRenderer", "enabled": False}],
+        "children": rigged("doe", [0.62, 0.44, 0.27])}
 
+
+# The hunted kinds: prefab, hit parameter and value, collider, coat, and how a hit fells it.
+HUNTED = {
+    "wolf": ("Wolf", "wolf", 4, [0.8, 1.0, 1.6], [0.45, 0.42, 0.40], lambda k: drops(k)),
+    "stag": ("Stag", "stagdeer", 3, [1.0, 2.0, 2.0], [0.55, 0.35, 0.18], lambda k: falls(k, 0.37)),
+    "rabbit": ("Rabbit", "rabbit", 3, [0.5, 0.5, 0.7], [0.85, 0.80, 0.70], lambda k: drops(k, 0.35)),
+    "rhino": ("Rhino", "rinos", 3, [1.6, 1.8, 3.2], [0.35, 0.35, 0.38], lambda k: falls(k, 0.75, 0.9)),
+}
 
 PREFABS = {
-    "wolf": prefab("Wolf", "wolf", 4, [0.8, 1.0, 1.6], [0.45, 0.42, 0.40]),
-    "stag": prefab("Stag", "stagdeer", 3, [1.0, 2.0, 2.0], [0.55, 0.35, 0.18]),
-    "rabbit": prefab("Rabbit", "rabbit", 3, [0.5, 0.5, 0.7], [0.85, 0.80, 0.70]),
-    "rhino": prefab("Rhino", "rinos", 3, [1.6, 1.8, 3.2], [0.35, 0.35, 0.38]),
+    **{name: prefab(*kind) for name, kind in HUNTED.items()},
+    **{f"grazing-{name}": prefab(*kind, marked=False) for name, kind in HUNTED.items()},
     "deer": deer_prefab(),
     "wanderer": wanderer_prefab(),
-    "attacker": attacker_prefab(),
+    "attacker": attacker_prefab([0.34, 0.24, 0.16]),
+    "polar-attacker": attacker_prefab([0.9, 0.9, 0.86]),
 }
 
 

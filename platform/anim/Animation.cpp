@@ -214,26 +214,28 @@ Animation::Target* Animation::target(const std::string& path) {
 }
 
 void Animation::pose() {
-    struct Blend {
-        glm::vec3 position{0};
-        float positionWeight = 0;
-        glm::vec4 rotation{0};
-        float rotationWeight = 0;
+    // Few tracks per clip: a short list searched in place beats a map built every frame, and
+    // kept from frame to frame, it costs no allocation.
+    blends_.clear();
+    auto blendOf = [this](Target* t) -> Blend& {
+        for (auto& [target, b] : blends_)
+            if (target == t) return b;
+        return blends_.emplace_back(t, Blend{}).second;
     };
-    // Few tracks per clip: a short list searched in place beats a map built every frame.
-    std::vector<std::pair<const std::string*, Blend>> blends;
-    auto blendOf = [&blends](const std::string& path) -> Blend& {
-        for (auto& [p, b] : blends)
-            if (*p == path) return b;
-        return blends.emplace_back(&path, Blend{}).second;
-    };
-    for (const auto& [name, s] : states_) {
+    for (auto& [name, s] : states_) {
         if (s.weight <= 0 || (!s.playing && s.time <= 0)) continue;
         const AnimationClip* c = clip(name, "sample");
         if (!c) continue;
+        if (s.resolved != c || s.targets.size() != c->tracks.size()) {
+            s.resolved = c;
+            s.targets.clear();
+            for (const auto& track : c->tracks) s.targets.push_back(target(track.path));
+        }
         const float t = c->loop ? std::fmod(s.time, c->length) : std::min(s.time, c->length);
-        for (const auto& track : c->tracks) {
-            Blend& b = blendOf(track.path);
+        for (size_t i = 0; i < c->tracks.size(); ++i) {
+            if (!s.targets[i]) continue;
+            const AnimationTrack& track = c->tracks[i];
+            Blend& b = blendOf(s.targets[i]);
             if (auto p = sampleKeys<glm::vec3>(track.keys, t, &AnimationKey::position,
                                                 [](glm::vec3 a, glm::vec3 z, float f) { return glm::mix(a, z, f); })) {
                 b.position += *p * s.weight;
@@ -248,9 +250,8 @@ void Animation::pose() {
             }
         }
     }
-    for (auto& [path, b] : blends) {
-        Target* t = target(*path);
-        if (!t) continue;
+    for (auto& [t, b] : blends_) {
+        if (!t->object) continue;
         Transform& tr = t->object->transform();
         if (b.positionWeight > 0) {
             const float rest = std::max(0.0f, 1 - b.positionWeight);

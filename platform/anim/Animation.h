@@ -63,12 +63,11 @@ public:
     static void describe(ClassInfo<Animation>& c);
 
 private:
-    struct ClipState {
-        float time = 0;
-        float weight = 0;
-        float target = 0;
-        float fadeRate = 0;  // weight per second towards target; 0: at once
-        bool playing = false;
+    struct Blend {
+        glm::vec3 position{0};
+        float positionWeight = 0;
+        glm::vec4 rotation{0};
+        float rotationWeight = 0;
     };
     struct Target {
         Ref<GameObject> object;
@@ -76,6 +75,16 @@ private:
         glm::quat restRotation;
     };
 
+    struct ClipState {
+        float time = 0;
+        float weight = 0;
+        float target = 0;
+        float fadeRate = 0;  // weight per second towards target; 0: at once
+        bool playing = false;
+        // Each track's child, found on the clip's first pose (again if the clips are replaced).
+        const AnimationClip* resolved = nullptr;
+        std::vector<Target*> targets;
+    };
     void crossFadeByName(std::string name) { CrossFade(std::move(name)); }
     const AnimationClip* clip(const std::string& name, const char* call) const;
     static void start(ClipState& state);
@@ -87,6 +96,7 @@ private:
     std::map<std::string, ClipState> states_;
     std::vector<std::string> queue_;
     std::map<std::string, Target> targets_;
+    std::vector<std::pair<Target*, Blend>> blends_;  // this frame's pose, by child
 };
 
 }  // namespace kestravel

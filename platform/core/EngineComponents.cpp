@@ -2,7 +2,10 @@
 
 #include "platform/core/Registry.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Shortcut.h"
+#include "platform/ui/TouchStick.h"
 #include "platform/ui/Text.h"
 
 namespace kestravel {
@@ -14,6 +17,9 @@ void registerEngineComponents() {
     r.add<Image>("Image");
     r.add<Button>("Button");
     r.add<InputField>("InputField");
+    r.add<CanvasGroup>("CanvasGroup");
+    r.add<Shortcut>("Shortcut");
+    r.add<TouchStick>("TouchStick");
 }
 
 }  // namespace kestravel

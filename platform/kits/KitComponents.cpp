@@ -2,6 +2,8 @@
 
 #include "platform/core/Registry.h"
 #include "platform/kits/Car.h"
+#include "platform/kits/CarWheel.h"
+#include "platform/kits/ModeCanvas.h"
 #include "platform/kits/Scope.h"
 #include "platform/kits/Speedometer.h"
 #include "platform/kits/ShootingKit.h"
@@ -15,8 +17,10 @@ void registerKitComponents() {
     r.add<Rifle>("Rifle");
     r.add<Scope>("Scope");
     r.add<Car>("Car");
+    r.add<CarWheel>("CarWheel");
     r.add<Speedometer>("Speedometer");
     r.add<Walker>("Walker");
+    r.add<ModeCanvas>("ModeCanvas");
 }
 
 }  // namespace kestravel

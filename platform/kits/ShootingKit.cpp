@@ -137,31 +137,42 @@ bool Rifle::fire(glm::vec3 direction) {
 
 bool Rifle::fireAt(glm::vec3 worldPoint) { return fire(worldPoint - muzzlePosition()); }
 
-bool Rifle::takesKeys() const {
-    if (Time::deltaTime() == 0) return false;
+bool Rifle::takesKeys() const { return Time::deltaTime() != 0 && !riding(); }
+
+bool Rifle::riding() const {
     for (const GameObject* o = gameObject().parent(); o; o = o->parent())
-        if (const auto* body = o->getComponent<Rigidbody>(); body && !body->isKinematic) return false;
-    return true;
+        if (const auto* body = o->getComponent<Rigidbody>(); body && !body->isKinematic) return true;
+    return false;
 }
 
 void Rifle::update() {
     if (!takesKeys()) return;
-    auto held = [](const char* key) { return Input::getKey(key) ? 1.0f : 0.0f; };
-    const float turn = held("RightArrow") - held("LeftArrow");
-    const Input& input = Input::current();
-    const float tilt = (held("UpArrow") - held("DownArrow")) * (input.invertY ? -1.0f : 1.0f);
+    Input& input = Input::current();
+    input.capturePointer();
+    aim(input);
+    if (Input::actionDown("fire")) fireForward();
+}
+
+// Keys or a stick turn at aimSpeed, the pointer by lookDegreesPerPixel; both scaled by the
+// player's sensitivity and slowed by the scope's zoom, so the view moves as fast at any zoom.
+void Rifle::aim(const Input& input) {
+    auto held = [](const char* action) { return Input::action(action) ? 1.0f : 0.0f; };
+    const float upward = input.invertY ? -1.0f : 1.0f;
     const Scope* scope = getComponent<Scope>();
-    const float step = glm::radians(aimSpeed) * input.aimSensitivity * Time::deltaTime() / (scope ? scope->zoom() : 1.0f);
+    const float scale = input.aimSensitivity / (scope ? scope->zoom() : 1.0f);
+    const float keyStep = aimSpeed * Time::deltaTime();
+    const glm::vec2 look = input.lookDelta() * lookDegreesPerPixel;
+    const float turn = ((held("aimRight") - held("aimLeft")) * keyStep + look.x) * scale;
+    const float tilt = ((held("aimUp") - held("aimDown")) * keyStep - look.y) * upward * scale;
     Transform& t = transform();
     // Turning is about the world's up, tilting about the rifle's own right, so aim never rolls.
-    if (turn != 0) t.localRotation = glm::angleAxis(turn * step, glm::vec3(0, 1, 0)) * t.localRotation;
-    if (tilt != 0) t.localRotation = t.localRotation * glm::angleAxis(-tilt * step, glm::vec3(1, 0, 0));
-    if (Input::getKeyDown("Space") || Input::getKeyDown("Mouse0")) fireForward();
+    if (turn != 0) t.localRotation = glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0)) * t.localRotation;
+    if (tilt != 0) t.localRotation = t.localRotation * glm::angleAxis(glm::radians(-tilt), glm::vec3(1, 0, 0));
 }
 
 void Rifle::describe(ClassInfo<Rifle>& c) {
     c.field("bulletSpeed", &Rifle::bulletSpeed).field("range", &Rifle::range).field("lifetime", &Rifle::lifetime);
-    c.field("muzzle", &Rifle::muzzle).field("aimSpeed", &Rifle::aimSpeed);
+    c.field("muzzle", &Rifle::muzzle).field("aimSpeed", &Rifle::aimSpeed).field("lookDegreesPerPixel", &Rifle::lookDegreesPerPixel);
     c.field("hitMessage", &Rifle::hitMessage).field("hitMessageTag", &Rifle::hitMessageTag);
     c.op("fire", &Rifle::fireForward);
 }

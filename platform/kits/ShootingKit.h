@@ -22,6 +22,7 @@ namespace kestravel {
 
 class BoxCollider;
 class GameObject;
+class Input;
 class World;
 
 using ShotHook = std::function<void(BoxCollider& hit)>;
@@ -32,29 +33,33 @@ public:
     float range = 600.0f;         // a bullet ends after this distance
     float lifetime = 3.0f;        // or after this many scaled seconds
     glm::vec3 muzzle{0.0f, 0.0f, 0.5f};  // in the rifle's own space
-    float aimSpeed = 60.0f;       // degrees per second while an arrow key is held
+    float aimSpeed = 60.0f;       // degrees per second while an aiming key is held
+    float lookDegreesPerPixel = 0.12f;  // of the captured pointer's motion
     // Sent by name to the object a bullet stops at and the objects above it (every component
     // with an operation of that name, no argument); only when the hit object has hitMessageTag,
     // if one is set. Empty: no message.
     std::string hitMessage;
     std::string hitMessageTag;
 
-    // The keyboard stands in for the phone's touch aiming: arrows turn and tilt (slower through
-    // a zoomed scope), Space or the left mouse button ("Mouse0") fires.
+    // On foot, the aiming actions (the arrows, the right stick) and the captured pointer turn and
+    // tilt it, slower through a zoomed scope; the fire action (Space, the left mouse button, the
+    // pad's A or right trigger) fires.
     void update() override;
 
     // Fires along a world direction from the muzzle; returns false when the rifle is not active.
     bool fire(glm::vec3 direction);
     bool fireAt(glm::vec3 worldPoint);
     glm::vec3 muzzlePosition() const;
-    // Keys belong to one mode: false while riding in a vehicle physics drives, or while scaled
-    // time stands still under a panel.
+    // Keys belong to one mode: false while riding, or while scaled time stands still under a panel.
     bool takesKeys() const;
+    // In a vehicle that physics drives.
+    bool riding() const;
 
     static void describe(ClassInfo<Rifle>& c);
 
 private:
     void fireForward() { fire(transform().forward()); }
+    void aim(const Input& input);
 };
 
 class ShootingKit : public System {

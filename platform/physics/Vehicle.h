@@ -10,11 +10,11 @@ namespace kestravel {
 
 // Four wheels, two steered at the front (+z of the body), laid out around the body's centre.
 struct VehicleDesc {
-    float halfTrack = 0.85f;      // each wheel's distance sideways from the middle
-    float halfWheelbase = 1.3f;   // each axle's distance along from the middle
+    float halfTrack = 0.86f;      // each wheel's distance sideways from the middle
+    float halfWheelbase = 1.25f;  // each axle's distance along from the middle
     float mountHeight = -0.1f;    // where the springs meet the body, up from its centre
-    float wheelRadius = 0.36f;
-    float suspensionRest = 0.4f;     // a spring's length with no load
+    float wheelRadius = 0.38f;
+    float suspensionRest = 0.38f;    // a spring's length with no load
     float suspensionTravel = 0.25f;  // how far a spring can be compressed
     // Spring force per metre of compression, per kilogram of the body: the four springs sag 0.1 m
     // under it (g / 4 / stiffness), so its centre rests 0.76 m over the ground.

@@ -25,6 +25,38 @@ std::optional<std::string> gamepadButtonKey(SDL_GameControllerButton button) {
     }
 }
 
+std::optional<std::string> gamepadButtonControl(SDL_GameControllerButton button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "Pad A";
+    case SDL_CONTROLLER_BUTTON_B: return "Pad B";
+    case SDL_CONTROLLER_BUTTON_X: return "Pad X";
+    case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
+    case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
+    case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Pad Left Stick Press";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "Pad Right Stick Press";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad Left Shoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad Right Shoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Pad Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Pad Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
+    default: return std::nullopt;
+    }
+}
+
+AxisKeys gamepadAxisControls(SDL_GameControllerAxis axis) {
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return {"Pad Left Stick Left", "Pad Left Stick Right"};
+    case SDL_CONTROLLER_AXIS_LEFTY: return {"Pad Left Stick Up", "Pad Left Stick Down"};
+    case SDL_CONTROLLER_AXIS_RIGHTX: return {"Pad Right Stick Left", "Pad Right Stick Right"};
+    case SDL_CONTROLLER_AXIS_RIGHTY: return {"Pad Right Stick Up", "Pad Right Stick Down"};
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return {std::nullopt, "Pad Left Trigger"};
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return {std::nullopt, "Pad Right Trigger"};
+    default: return {};
+    }
+}
+
 AxisKeys gamepadAxisKeys(SDL_GameControllerAxis axis) {
     switch (axis) {
     case SDL_CONTROLLER_AXIS_LEFTX: return {"LeftArrow", "RightArrow"};
@@ -57,6 +89,7 @@ bool Gamepads::handle(const SDL_Event& event, const KeyChange& change) {
         auto it = pads_.find(event.cdevice.which);
         if (it == pads_.end()) return true;
         for (const auto& [source, key] : std::map<int, std::string>(it->second.sources)) hold(it->second, source, std::nullopt, change);
+        for (const std::string& control : it->second.controls) change(control, false, true);
         SDL_GameControllerClose(it->second.controller);
         pads_.erase(it);
         Log::info("input: game controller disconnected");
@@ -67,7 +100,9 @@ bool Gamepads::handle(const SDL_Event& event, const KeyChange& change) {
         auto it = pads_.find(event.cbutton.which);
         if (it == pads_.end()) return true;
         const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-        hold(it->second, event.cbutton.button, down ? gamepadButtonKey(SDL_GameControllerButton(event.cbutton.button)) : std::nullopt, change);
+        const auto button = SDL_GameControllerButton(event.cbutton.button);
+        hold(it->second, event.cbutton.button, down ? gamepadButtonKey(button) : std::nullopt, change);
+        if (const auto control = gamepadButtonControl(button)) holdControl(it->second, *control, down, change);
         return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -77,6 +112,9 @@ bool Gamepads::handle(const SDL_Event& event, const KeyChange& change) {
         const Sint16 v = event.caxis.value;
         hold(it->second, axisSource(event.caxis.axis, false), v < -kDeadZone ? keys.negative : std::nullopt, change);
         hold(it->second, axisSource(event.caxis.axis, true), v > kDeadZone ? keys.positive : std::nullopt, change);
+        const AxisKeys controls = gamepadAxisControls(SDL_GameControllerAxis(event.caxis.axis));
+        if (controls.negative) holdControl(it->second, *controls.negative, v < -kDeadZone, change);
+        if (controls.positive) holdControl(it->second, *controls.positive, v > kDeadZone, change);
         return true;
     }
     default:
@@ -95,13 +133,20 @@ void Gamepads::hold(Pad& pad, int source, std::optional<std::string> key, const 
     if (was == key) return;
     if (was) {
         pad.sources.erase(it);
-        if (heldBy(*was) == 0) change(*was, false);
+        if (heldBy(*was) == 0) change(*was, false, false);
     }
     if (key) {
         const bool alreadyHeld = heldBy(*key) > 0;
         pad.sources[source] = *key;
-        if (!alreadyHeld) change(*key, true);
+        if (!alreadyHeld) change(*key, true, false);
     }
+}
+
+void Gamepads::holdControl(Pad& pad, const std::string& control, bool down, const KeyChange& change) {
+    if (down == (pad.controls.count(control) > 0)) return;
+    if (down) pad.controls.insert(control);
+    else pad.controls.erase(control);
+    change(control, down, true);
 }
 
 }  // namespace kestravel

@@ -6,6 +6,7 @@
 #include "platform/render/Scatter.h"
 #include "platform/render/ScatterSolids.h"
 #include "platform/render/Sky.h"
+#include "platform/render/TerrainLayers.h"
 
 namespace kestravel {
 
@@ -18,6 +19,7 @@ void registerRenderComponents() {
     r.add<Scatter>("Scatter");
     r.add<ScatterSolids>("ScatterSolids");
     r.add<Sky>("Sky");
+    r.add<TerrainLayers>("TerrainLayers");
 }
 
 }  // namespace kestravel

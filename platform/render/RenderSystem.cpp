@@ -34,15 +34,20 @@ void RenderSystem::endFrame() {
     if (!frameOpen_) return;
     gui_.endFrame();
     overlay_->drawFullScreenAd(world_, heldSeconds_);
-    window_.drawGui();  // into the off-screen frame the scene was drawn into
+    window_.drawGui();  // into the window's back buffer, over the scene
     frameOpen_ = false;
-    renderer_->present(window_.width(), window_.height());
     window_.swap();
+}
+
+// The window keeps no copy of its frame: the last one is drawn again from the same state.
+void RenderSystem::drawAgain() {
+    renderer_->drawScene(world_, window_.width(), window_.height(), Renderer::Pass::Again);
+    window_.drawGuiAgain();
 }
 
 void RenderSystem::redraw() {
     if (frameOpen_ || !renderer_->hasFrame()) return;
-    renderer_->present(window_.width(), window_.height());
+    drawAgain();
     window_.swap();
 }
 
@@ -54,11 +59,12 @@ void RenderSystem::drawCover(double heldSeconds) {
     renderer_->drawScene(world_, width, height);
     overlay_->drawFullScreenAd(world_, heldSeconds_);
     window_.drawGui();
-    renderer_->present(width, height);
     window_.swap();
 }
 
-std::optional<Pixels> RenderSystem::lastFrame() const {
+std::optional<Pixels> RenderSystem::lastFrame() {
+    if (frameOpen_ || !renderer_->hasFrame()) return std::nullopt;
+    drawAgain();
     return renderer_->readFrame();
 }
 

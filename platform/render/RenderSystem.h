@@ -35,9 +35,11 @@ public:
     // time the game has stood held so, which a video's progress counts.
     void drawCover(double heldSeconds);
     // The last frame drawn, top row first; nothing before the first one.
-    std::optional<Pixels> lastFrame() const;
+    std::optional<Pixels> lastFrame();
 
 private:
+    void drawAgain();
+
     World& world_;
     Window& window_;
     std::unique_ptr<Renderer> renderer_;

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/GlTexture.h"
 #include "platform/render/GroundTexture.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/SceneView.h"
@@ -141,6 +142,56 @@ void main() {
 }
 )";
 
+// A terrain's hills are smooth, so their light is worked out per vertex as well; each pixel reads
+// the terrain's baked colour, adds the shadow and, near the eye, a fine grain.
+const char* kTerrainVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProjection;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uAmbient;
+uniform vec2 uTerrainOrigin;
+uniform vec2 uTerrainSize;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec2 vColorAt;
+out vec2 vGround;
+out float vFog;
+out float vNear;
+void main() {
+    vec3 n = normalize(aNormal);
+    vAmbient = uAmbient * mix(vec3(0.55, 0.52, 0.48), vec3(1.0), 0.5 + 0.5 * n.y);
+    vSun = (1.0 - uAmbient) * max(dot(n, uToSun), 0.0) * uSunColor;
+    placeInShadowMap(vec4(aPosition, 1.0));
+    float d = distance(aPosition, uEye);
+    vFog = fogAt(d);
+    vNear = clamp(1.0 - d / 40.0, 0.0, 1.0);
+    vColorAt = (aPosition.xz - uTerrainOrigin) / uTerrainSize;
+    vGround = aPosition.xz;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kTerrainFragmentShader = R"(
+in vec3 vAmbient;
+in vec3 vSun;
+in vec2 vColorAt;
+in vec2 vGround;
+in float vFog;
+in float vNear;
+uniform vec3 uHorizon;
+uniform sampler2D uColors;
+uniform sampler2D uNoise;
+out vec4 fragColor;
+void main() {
+    vec3 color = texture(uColors, vColorAt).rgb;
+    float fine = texture(uNoise, vGround * (1.0 / 1.3)).r;
+    vec3 lit = color * (vAmbient + vSun * sunlight()) * (1.0 + vNear * 0.5 * (fine - 0.5));
+    fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
+}
+)";
+
 // One triangle over the whole screen at the far plane: only pixels nothing else covered get sky.
 // The view ray is linear across the screen before it is normalised, so the corners carry it.
 const char* kSkyVertexShader = R"(
@@ -199,6 +250,7 @@ void main() { fragColor = vec4(0.97, 0.98, 1.0, 1.0); }
 
 constexpr int kSnowFlakes = 1800;
 constexpr int kShadowUnit = 1;
+constexpr int kNoiseUnit = 2, kTerrainColorUnit = 3;
 constexpr float kShadowRadius = 36.0f;  // metres round a point ahead of the eye
 constexpr float kWideGroundSize = 2000.0f;
 constexpr int kNoiseSize = 256;
@@ -228,6 +280,8 @@ bool Renderer::build(std::string& error) {
     if (!meshProgram_) return false;
     groundProgram_ = buildProgram((vertexHead + kGroundVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kGroundFragmentShader).c_str(), error);
     if (!groundProgram_) return false;
+    terrainProgram_ = buildProgram((vertexHead + kTerrainVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kTerrainFragmentShader).c_str(), error);
+    if (!terrainProgram_) return false;
     if (!shadowMap_.build(error)) return false;
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
@@ -236,15 +290,7 @@ bool Renderer::build(std::string& error) {
     glGenVertexArrays(1, &skyArray_);
 
     const std::vector<uint8_t> noise = groundNoise(kNoiseSize, 7);
-    glGenTextures(1, &noiseTexture_);
-    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    noiseTexture_ = fillTexture(0, kNoiseSize, 1, noise, TextureEdges::Repeat);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     const glm::mat4 wide = glm::scale(glm::mat4(1.0f), glm::vec3(kWideGroundSize, 1.0f, kWideGroundSize));
@@ -257,12 +303,12 @@ Renderer::~Renderer() {
     batches_.clear();
     glDeleteProgram(meshProgram_);
     glDeleteProgram(groundProgram_);
+    glDeleteProgram(terrainProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(snowProgram_);
     glDeleteVertexArrays(1, &skyArray_);
     glDeleteTextures(1, &noiseTexture_);
     scene_.release();
-    frame_.release();
 }
 
 void Renderer::Target::resize(int w, int h) {
@@ -302,12 +348,13 @@ Renderer::Batch* Renderer::batchFor(const std::string& kind) {
     return &batch;
 }
 
-void Renderer::collect(const World& world, const glm::mat4& viewProjection) {
+void Renderer::collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light) {
     for (auto& [kind, batch] : batches_) {
         batch.upright.clear();
         batch.mirrored.clear();
+        batch.casters.clear();
     }
-    const Frustum frustum(viewProjection);
+    const Frustum frustum(viewProjection), sunlit(light);
     const MeshLibrary& library = MeshLibrary::instance();
     std::vector<MeshDraw> draws = sceneMeshes(world);
     if (const auto* kit = world.findService<ShootingKit>()) {
@@ -319,6 +366,9 @@ void Renderer::collect(const World& world, const glm::mat4& viewProjection) {
         if (!batch) continue;
         const Mesh* mesh = library.find(draw.mesh);
         if (!mesh) mesh = library.find(kBoxMesh);
+        // Only what can cast into the map's square is drawn into it, seen or not.
+        if (shadows_ && draw.mesh != kGroundMesh && sunlit.mayContain(mesh->lo, mesh->hi, draw.model))
+            batch->casters.push_back({draw.model, draw.color});
         if (!frustum.mayContain(mesh->lo, mesh->hi, draw.model)) continue;
         auto& list = glm::determinant(glm::mat3(draw.model)) < 0 ? batch->mirrored : batch->upright;
         list.push_back({draw.model, draw.color});
@@ -398,33 +448,28 @@ void Renderer::drawShadows(const glm::mat4& light) {
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);  // thin parts (fronds, ears) cast from either side
     for (auto& [kind, batch] : batches_)
-        if (kind != kGroundMesh) {
-            batch.buffers->draw(batch.upright);
-            batch.buffers->draw(batch.mirrored);
-        }
+        if (!batch.casters.empty()) batch.buffers->draw(batch.casters);
     glEnable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::drawScene(const World& world, int width, int height) {
-    watchBudget();
+void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
+    const bool again = pass == Pass::Again && shownView_;
+    if (!again) watchBudget();
     width = std::max(width, 1);
     height = std::max(height, 1);
     const float scale = std::clamp(settings_.sceneScale, 0.25f, 1.0f);
-    const bool scaled = scale < 1.0f;
-    if (width != frame_.width || height != frame_.height) drawn_ = false;
-    frame_.resize(width, height);
-    if (scaled) scene_.resize(std::max(int(std::lround(width * scale)), 1), std::max(int(std::lround(height * scale)), 1));
-    const Target& target = scaled ? scene_ : frame_;
+    scene_.resize(std::max(int(std::lround(width * scale)), 1), std::max(int(std::lround(height * scale)), 1));
+    const Target& target = scene_;
 
     const View wanted = sceneView(world);
-    shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
+    if (!again) shownView_ = shownView_ ? followView(*shownView_, wanted, world.clock().deltaTime) : wanted;
     const View view = *shownView_;
     const glm::mat4 viewProjection = projectionMatrix(view, float(width) / float(height)) * viewMatrix(view);
     const Air air = airOf(world);
-    collect(world, viewProjection);
     const glm::vec3 forward = glm::normalize(view.forward * glm::vec3(1, 0, 1) + glm::vec3(0, 1e-4f, 0));
     const glm::mat4 light = ShadowMap::lightMatrix(view.eye + forward * (0.6f * kShadowRadius), air.toSun, kShadowRadius);
+    collect(world, viewProjection, light);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -449,16 +494,17 @@ void Renderer::drawScene(const World& world, int width, int height) {
     useLitProgram(meshProgram_, viewProjection, view, air, light);
     for (auto& [kind, batch] : batches_)
         if (kind != kGroundMesh) drawBatch(batch);
-    const bool terrainDrawn = terrains_->draw(world);
+    glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    useLitProgram(terrainProgram_, viewProjection, view, air, light);
+    glUniform1i(glGetUniformLocation(terrainProgram_, "uNoise"), kNoiseUnit);
+    const bool terrainDrawn = terrains_->draw(world, terrainProgram_, kTerrainColorUnit);
     if (Batch* ground = batchFor(kGroundMesh)) {
         // A scene without a ground of its own stands on a wide one; beyond a landscape's edge the
         // sky's horizon colour below the horizon matches the fog, so no second sheet is needed there.
         if (ground->upright.empty() && ground->mirrored.empty() && !terrainDrawn) ground->upright = wideGround_;
-        shadowMap_.bindTexture(kShadowUnit);  // the terrain may have used the unit
         useLitProgram(groundProgram_, viewProjection, view, air, light);
-        glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+        glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), kNoiseUnit);
         drawBatch(*ground);
     }
 
@@ -471,39 +517,33 @@ void Renderer::drawScene(const World& world, int width, int height) {
     drawSky(view, float(width) / float(height));
     if (air.snow) drawSnow(viewProjection, view, world.clock().time, float(target.width) / float(width));
 
-    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int unit : {kShadowUnit, kNoiseUnit, kTerrainColorUnit, 0}) {
+        glActiveTexture(GL_TEXTURE0 + unsigned(unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glUseProgram(0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.frameBuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.frameBuffer);
-        glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, frame_.frameBuffer);
-        glViewport(0, 0, width, height);
-    }
-    drawn_ = true;
-}
-
-void Renderer::present(int width, int height) const {
-    if (!frame_.frameBuffer) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.frameBuffer);
+    // Straight into the window's back buffer, where the GUI joins it: no second full-size copy.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.frameBuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scene_.width == width ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    shownWidth_ = width;
+    shownHeight_ = height;
+    drawn_ = true;
 }
 
 std::optional<Pixels> Renderer::readFrame() const {
     if (!drawn_) return std::nullopt;
-    Pixels pixels{frame_.width, frame_.height, std::vector<uint8_t>(size_t(frame_.width) * size_t(frame_.height) * 4)};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.frameBuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frame_.width, frame_.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+    const int width = shownWidth_, height = shownHeight_;
+    Pixels pixels{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 4)};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
     flipRows(pixels);
     // The frame's alpha is whatever blending left; a screenshot is opaque.
     for (size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 255;

@@ -35,11 +35,14 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws the scene and leaves the window-sized off-screen frame current, holding it.
-    void drawScene(const World& world, int width, int height);
-    // Copies the off-screen frame into the window's back buffer, ready for the swap.
-    void present(int width, int height) const;
-    // The last frame drawn, top row first; nothing before the first frame.
+    // Draws the scene into its own frame and scales it into the window's back buffer, which it
+    // leaves current for the GUI: the window's frame is the only full-size copy. `again` draws the
+    // last frame once more, from the same view (its camera does not move on), for a screenshot or
+    // a window shown again while no frame runs.
+    enum class Pass { Next, Again };
+    void drawScene(const World& world, int width, int height, Pass pass = Pass::Next);
+    // What the window's back buffer holds, top row first: read after drawing, before the swap.
+    // Nothing before the first frame.
     std::optional<Pixels> readFrame() const;
     bool hasFrame() const { return drawn_; }
 
@@ -48,6 +51,7 @@ private:
     struct Batch {
         std::unique_ptr<MeshBuffers> buffers;
         std::vector<MeshInstance> upright, mirrored;
+        std::vector<MeshInstance> casters;  // those in the sun's shadow map, seen or not
     };
 
     // The scene's sky and light for this frame.
@@ -68,7 +72,7 @@ private:
 
     explicit Renderer(const RenderSettings& settings);
     bool build(std::string& error);
-    void collect(const World& world, const glm::mat4& viewProjection);
+    void collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light);
     Batch* batchFor(const std::string& kind);
     void drawBatch(Batch& batch);
     void useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air,
@@ -80,13 +84,14 @@ private:
     // pixelScale: the scene frame's pixels per window pixel, so flakes keep their size on screen.
     void drawSnow(const glm::mat4& viewProjection, const View& view, float time, float pixelScale);
 
-    unsigned meshProgram_ = 0, groundProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
+    unsigned meshProgram_ = 0, groundProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
     RenderSettings settings_;
     bool shadows_;
     ShadowMap shadowMap_;
     FrameBudget budget_{1.0 / 60.0, 120};
     std::optional<std::chrono::steady_clock::time_point> lastDraw_;
-    Target scene_, frame_;  // the 3D frame at its own scale; the window-sized frame the GUI joins
+    Target scene_;  // the 3D frame at its own scale
+    int shownWidth_ = 0, shownHeight_ = 0;
     bool drawn_ = false;
     std::map<std::string, Batch> batches_;
     std::set<std::string> unknownKinds_;

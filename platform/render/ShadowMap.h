@@ -10,7 +10,7 @@ namespace kestravel {
 
 class ShadowMap {
 public:
-    static constexpr int kSize = 1024;
+    static constexpr int kSize = 512;
 
     // From world space into the map's clip space: the sun looks along -toSun at `centre`, and
     // the map holds a square `radius` metres each way round it, and as deep.

@@ -6,6 +6,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/World.h"
+#include "platform/render/GlTexture.h"
+#include "platform/render/TerrainLayers.h"
+#include "platform/render/TerrainTexture.h"
 #include "platform/terrain/Terrain.h"
 
 namespace kestravel {
@@ -13,8 +16,9 @@ namespace kestravel {
 namespace {
 constexpr glm::vec3 kUncolouredLayer{0.5f};
 constexpr int kFloatsPerVertex = 9;
-// The mesh program's per-vertex coat weight, instance model matrix (four columns) and coat.
-constexpr unsigned kCoatAttribute = 3, kModelAttribute = 4, kInstanceCoatAttribute = 8;
+// Texels per side of a terrain's baked colour: about 0.6 m each on a 600 m landscape, the grain
+// finer than that comes from the shader's close-range detail.
+constexpr int kBakedSize = 1024;
 }  // namespace
 
 glm::vec3 terrainCellColor(const Terrain& terrain, int row, int column) {
@@ -69,7 +73,14 @@ TerrainDrawer::~TerrainDrawer() {
 void TerrainDrawer::release(Uploaded& mesh) {
     glDeleteVertexArrays(1, &mesh.array);
     glDeleteBuffers(2, mesh.buffers);
-    mesh.array = mesh.buffers[0] = mesh.buffers[1] = 0;
+    glDeleteTextures(1, &mesh.texture);
+    mesh.array = mesh.buffers[0] = mesh.buffers[1] = mesh.texture = 0;
+}
+
+void TerrainDrawer::bake(Uploaded& mesh, const Terrain& terrain) {
+    const auto* layers = terrain.getComponent<TerrainLayers>();
+    const std::vector<uint8_t> rgb = bakeTerrainTexture(terrain, layers ? layers->textures : std::vector<std::string>{}, kBakedSize);
+    mesh.texture = fillTexture(mesh.texture, kBakedSize, 3, rgb, TextureEdges::Clamp);
 }
 
 void TerrainDrawer::upload(Uploaded& mesh, const Terrain& terrain) {
@@ -90,12 +101,13 @@ void TerrainDrawer::upload(Uploaded& mesh, const Terrain& terrain) {
         glVertexAttribPointer(attribute, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(attribute * 3 * sizeof(float)));
     }
     glBindVertexArray(0);
+    bake(mesh, terrain);
     mesh.count = int(data.indices.size());
     mesh.version = terrain.terrainData.version();
     mesh.origin = terrain.transform().position();
 }
 
-bool TerrainDrawer::draw(const World& world) {
+bool TerrainDrawer::draw(const World& world, unsigned program, int textureUnit) {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.terrain) {
             ++it;
@@ -104,13 +116,10 @@ bool TerrainDrawer::draw(const World& world) {
         release(it->second);  // its terrain is gone
         it = meshes_.erase(it);
     }
-    // The mesh is in world space: one identity instance, uncoated, taken from the constant
-    // attributes that stand in for the instance arrays this vertex array does not have.
-    glVertexAttrib1f(kCoatAttribute, 0.0f);
-    for (unsigned column = 0; column < 4; ++column)
-        glVertexAttrib4f(kModelAttribute + column, column == 0, column == 1, column == 2, column == 3);
-    glVertexAttrib3f(kInstanceCoatAttribute, 1.0f, 1.0f, 1.0f);
     glDisable(GL_CULL_FACE);  // seen from below at a hill's edge as well
+    glUniform1i(glGetUniformLocation(program, "uColors"), textureUnit);
+    const int origin = glGetUniformLocation(program, "uTerrainOrigin"), size = glGetUniformLocation(program, "uTerrainSize");
+    glActiveTexture(GL_TEXTURE0 + unsigned(textureUnit));  // where a bake binds, too
     bool drawn = false;
     for (GameObject* object : world.allObjects()) {
         const Terrain* terrain = object->getComponent<Terrain>();
@@ -119,11 +128,15 @@ bool TerrainDrawer::draw(const World& world) {
         if (!mesh.terrain) mesh.terrain = const_cast<Terrain*>(terrain);
         if (!mesh.array || mesh.version != terrain->terrainData.version() || mesh.origin != object->transform().position())
             upload(mesh, *terrain);
+        glBindTexture(GL_TEXTURE_2D, mesh.texture);
+        glUniform2f(origin, mesh.origin.x, mesh.origin.z);
+        glUniform2f(size, terrain->terrainData.size.x, terrain->terrainData.size.z);
         glBindVertexArray(mesh.array);
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
         drawn = true;
     }
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_CULL_FACE);
     return drawn;
 }

@@ -26,8 +26,8 @@ TerrainMesh buildTerrainMesh(const Terrain& terrain);
 // The blended colour of one cell of the weight maps (layers without a colour count as grey).
 glm::vec3 terrainCellColor(const Terrain& terrain, int row, int column);
 
-// The OpenGL side: one vertex array per terrain, uploaded again when the data changes. Needs a
-// current context while it lives.
+// The OpenGL side: one vertex array and one baked colour texture per terrain, made again when the
+// data changes. Needs a current context while it lives.
 class TerrainDrawer {
 public:
     TerrainDrawer() = default;
@@ -35,19 +35,20 @@ public:
     TerrainDrawer(const TerrainDrawer&) = delete;
     TerrainDrawer& operator=(const TerrainDrawer&) = delete;
 
-    // Draws every active terrain with the bound mesh program (instanced meshes' attributes);
-    // whether there was any.
-    bool draw(const World& world);
+    // Draws every active terrain with the bound terrain program, its colour texture on
+    // `textureUnit`; whether there was any.
+    bool draw(const World& world, unsigned program, int textureUnit);
 
 private:
     struct Uploaded {
         Ref<Terrain> terrain;
         uint64_t version = 0;
         glm::vec3 origin{0};
-        unsigned array = 0, buffers[2] = {0, 0};
+        unsigned array = 0, buffers[2] = {0, 0}, texture = 0;
         int count = 0;
     };
     void upload(Uploaded& mesh, const Terrain& terrain);
+    static void bake(Uploaded& mesh, const Terrain& terrain);
     void release(Uploaded& mesh);
 
     std::map<const Terrain*, Uploaded> meshes_;

@@ -10,8 +10,10 @@
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TouchStick.h"
 
 namespace kestravel {
 
@@ -46,10 +48,17 @@ std::optional<UiControl> controlOf(const GameObject& child) {
         c.characterLimit = field->characterLimit;
         return c;
     }
+    if (auto* stick = child.getComponent<TouchStick>(); stick && stick->enabled()) {
+        c.kind = UiControl::Kind::Stick;
+        c.stick = stick;
+        c.radius = stick->radius;
+        return c;
+    }
     if (const Text* text = shownText(child)) {
         c.kind = UiControl::Kind::Label;
         c.text = text->text;
         c.caption = text->caption;
+        c.icon = text->icon;
         c.fontSize = text->fontSize;
         return c;
     }
@@ -69,7 +78,7 @@ constexpr std::array<HouseAd, 5> kHouseAds = {{
 std::vector<UiPanel> uiPanels(const World& world) {
     std::vector<UiPanel> panels;
     for (GameObject* object : world.allObjects()) {
-        if (!object->activeInHierarchy()) continue;
+        if (!object->activeInHierarchy() || CanvasGroup::hides(*object)) continue;
         UiPanel panel;
         panel.title = object->name();
         panel.path = object->path();

@@ -20,14 +20,16 @@ namespace kestravel {
 class AdNetworks;
 class Button;
 class InputField;
+class TouchStick;
 class World;
 
 struct UiControl {
-    enum class Kind { Label, Button, InputField };
+    enum class Kind { Label, Button, InputField, Stick };
     Kind kind = Kind::Label;
     std::string path;  // the control's object, unique: what the GUI identifies it by
     std::string text;  // a label's text, a button's caption, a field's text
     std::string caption;  // labels only: what the text is, shown before it
+    std::string icon;     // labels only: drawn in place of the caption's word, when known
     int fontSize = 0;  // labels only
     bool enabled = true;  // buttons only: enabled and interactable
     bool checked = false;  // buttons only
@@ -38,6 +40,8 @@ struct UiControl {
     bool sameRow = false;
     Ref<Button> button;
     Ref<InputField> field;
+    Ref<TouchStick> stick;
+    float radius = 0;  // sticks only, canvas pixels
 };
 
 struct UiPanel {
@@ -59,10 +63,10 @@ struct UiPanel {
     bool card() const { return backdrop && !laidOut; }
 };
 
-// Every active object with active labels, buttons or input fields among its children is one
-// panel, in scene order. A child with a button is a button (captioned by the button's label,
-// else its own Text, else its name); else one with an input field is a field; else one with a
-// Text is a label.
+// Every active object with active labels, buttons or input fields among its children, and no
+// CanvasGroup out of sight over it, is one panel, in scene order. A child with a button is a
+// button (captioned by the button's label, else its own Text, else its name); else one with an
+// input field is a field; else one with a touch stick is a stick; else one with a Text is a label.
 std::vector<UiPanel> uiPanels(const World& world);
 // Where a panel of this size wants to stand on a screen with the origin at the top left:
 // centred on its anchor when laid out or a backdrop panel, else at the bottom centre, above a

@@ -18,6 +18,7 @@
 #include "platform/render/GuiFonts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/TouchStick.h"
 
 namespace kestravel {
 
@@ -39,6 +40,7 @@ constexpr float kGridButtonWidth = 72.0f;
 constexpr float kTouchHeight = 52.0f;
 constexpr float kCardWidth = 340.0f;
 constexpr float kCaptionShare = 0.6f;  // a caption's size beside its value's
+constexpr float kIconShare = 0.8f;     // an icon's, in place of a caption
 constexpr std::size_t kFieldBytes = 256;
 const ImVec4 kCaptionColor(0.78f, 0.84f, 0.78f, 1.0f);
 const ImVec4 kHudBackground(0.02f, 0.04f, 0.03f, 0.45f);
@@ -52,11 +54,40 @@ ImU32 packed(const GuiColor& c) { return ImGui::GetColorU32(imColor(c)); }
 // Banners and the full-screen ad stay above the panels, whichever was clicked last.
 void keepInFront() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow()); }
 
+bool knownIcon(const std::string& icon) { return icon == "clock" || icon == "animal"; }
+
+// An icon fills a square of the caption's line height, in the caption's colour.
+void drawIcon(const std::string& icon, float side) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(side, side));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 ink = ImGui::GetColorU32(kCaptionColor);
+    const float u = side / 10.0f;
+    auto p = [&](float x, float y) { return ImVec2(at.x + x * u, at.y + y * u); };
+    if (icon == "clock") {
+        draw->AddCircle(p(5, 5), 4.2f * u, ink, 24, 1.1f * u);
+        draw->AddLine(p(5, 5), p(5, 2.2f), ink, 1.0f * u);
+        draw->AddLine(p(5, 5), p(7.2f, 6.2f), ink, 1.0f * u);
+        return;
+    }
+    // A stag standing to the left: body, legs, neck and head, and antlers.
+    draw->AddRectFilled(p(2.6f, 4.2f), p(7.6f, 6.6f), ink, 1.0f * u);
+    for (const float x : {3.0f, 4.0f, 6.2f, 7.2f}) draw->AddLine(p(x, 6.2f), p(x, 9.4f), ink, 0.8f * u);
+    draw->AddLine(p(3.2f, 4.8f), p(2.0f, 2.6f), ink, 1.2f * u);
+    draw->AddCircleFilled(p(1.6f, 2.4f), 1.0f * u, ink, 12);
+    draw->AddLine(p(2.0f, 1.6f), p(3.0f, 0.2f), ink, 0.6f * u);
+    draw->AddLine(p(2.5f, 0.9f), p(3.6f, 0.9f), ink, 0.6f * u);
+    draw->AddLine(p(1.2f, 1.6f), p(0.4f, 0.2f), ink, 0.6f * u);
+}
+
 ImVec2 labelSize(const UiControl& c, float scale) {
     pushFontSize(int(float(c.fontSize) * scale));
     ImVec2 size = ImGui::CalcTextSize(c.text.c_str());
+    const float lineHeight = ImGui::GetTextLineHeight();
     popFontSize();
-    if (!c.caption.empty()) {
+    if (knownIcon(c.icon)) {
+        size.x += lineHeight * kIconShare + ImGui::GetStyle().ItemSpacing.x;
+    } else if (!c.caption.empty()) {
         pushFontSize(int(float(c.fontSize) * kCaptionShare * scale));
         size.x += ImGui::CalcTextSize(c.caption.c_str()).x + ImGui::GetStyle().ItemSpacing.x;
         popFontSize();
@@ -66,7 +97,16 @@ ImVec2 labelSize(const UiControl& c, float scale) {
 
 // A caption, smaller and muted, stands before the text on its baseline.
 void drawLabel(const UiControl& c, float scale) {
-    if (!c.caption.empty()) {
+    if (knownIcon(c.icon)) {
+        pushFontSize(int(float(c.fontSize) * scale));
+        const float valueHeight = ImGui::GetTextLineHeight();
+        popFontSize();
+        const float y = ImGui::GetCursorPosY(), side = valueHeight * kIconShare;
+        ImGui::SetCursorPosY(y + (valueHeight - side) * 0.9f);  // on the digits, not the line
+        drawIcon(c.icon, side);
+        ImGui::SameLine();
+        ImGui::SetCursorPosY(y);
+    } else if (!c.caption.empty()) {
         pushFontSize(int(float(c.fontSize) * scale));
         const float valueHeight = ImGui::GetTextLineHeight();
         popFontSize();
@@ -270,6 +310,7 @@ glm::vec2 UiOverlay::drawPanel(World& world, const UiPanel& panel, const GuiRect
             case UiControl::Kind::Label: drawLabel(c, scale); break;
             case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
             case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
+            case UiControl::Kind::Stick: drawStick(c, scale); break;
             }
         }
         popFontSize();
@@ -291,7 +332,30 @@ void UiOverlay::drawCardControl(World& world, const UiControl& c, float scale) {
     }
     case UiControl::Kind::Button: drawButton(world, c, width, scale); break;
     case UiControl::Kind::InputField: drawField(world, c, width, playerActions_); break;
+    case UiControl::Kind::Stick: drawStick(c, scale); break;
     }
+}
+
+// A ring with a knob that follows the finger (or the held pointer) within the ring; the push
+// goes to the stick as it is drawn, and back to the middle when let go.
+void UiOverlay::drawStick(const UiControl& c, float scale) {
+    const float r = c.radius * scale;
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    ImGui::InvisibleButton(("##" + c.path).c_str(), ImVec2(2 * r, 2 * r));
+    const ImVec2 centre(corner.x + r, corner.y + r);
+    glm::vec2 push(0.0f);
+    if (ImGui::IsItemActive()) {
+        const ImVec2 at = ImGui::GetIO().MousePos;
+        push = glm::vec2(at.x - centre.x, centre.y - at.y) / r;  // y up
+        if (glm::length(push) > 1.0f) push = glm::normalize(push);
+    }
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddCircleFilled(centre, r, IM_COL32(20, 24, 30, 110), 48);
+    draw->AddCircle(centre, r, IM_COL32(235, 240, 245, 170), 48, 2.0f * scale);
+    const ImVec2 knob(centre.x + push.x * r * 0.6f, centre.y - push.y * r * 0.6f);
+    draw->AddCircleFilled(knob, r * 0.4f, IM_COL32(70, 110, 160, 230), 32);
+    draw->AddCircle(knob, r * 0.4f, IM_COL32(235, 240, 245, 200), 32, 1.5f * scale);
+    if (TouchStick* stick = c.stick.get(); stick && playerActions_ && push != stick->pushed()) stick->push(push);
 }
 
 void UiOverlay::drawBanners(World& world) {

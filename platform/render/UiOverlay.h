@@ -34,6 +34,7 @@ private:
     glm::vec2 drawPanel(World& world, const UiPanel& panel, const GuiRect& place, float scale, bool covered);
     void drawCardControl(World& world, const UiControl& control, float scale);
     void drawButton(World& world, const UiControl& control, float width, float scale);
+    void drawStick(const UiControl& control, float scale);
     void releaseLetGo(World& world);
     void drawBanners(World& world);
 

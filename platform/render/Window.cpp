@@ -110,16 +110,33 @@ void Window::pumpEvents(World& world, Focus* focus, int waitMilliseconds) {
         handle(event, world, focus);
         while (SDL_PollEvent(&event)) handle(event, world, focus);
     }
+    capturePointer(world.service<Input>());
     world.service<Gui>().setScreenSize(width(), height());
 }
 
+// The pointer is captured while the game asks for it (a shooter looking around), and let go
+// over an ad, a panel (the game stops asking) and whenever the player's input is off.
+void Window::capturePointer(const Input& input) {
+    const bool capture = playerInput_ && input.pointerCaptureWanted() && !input.covered();
+    if (capture == captured_) return;
+    captured_ = capture;
+    SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+}
+
 void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
-    if (playerInput_) ImGui_ImplSDL2_ProcessEvent(&event);
+    // The captured mouse is over no control; a finger (which SDL also sends as the mouse) still is.
+    const bool mouse = (event.type == SDL_MOUSEMOTION && event.motion.which != SDL_TOUCH_MOUSEID) ||
+                       ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                        event.button.which != SDL_TOUCH_MOUSEID) ||
+                       (event.type == SDL_MOUSEWHEEL && event.wheel.which != SDL_TOUCH_MOUSEID);
+    if (playerInput_ && !(captured_ && mouse)) ImGui_ImplSDL2_ProcessEvent(&event);
     Input& input = world.service<Input>();
     const ImGuiIO& io = ImGui::GetIO();
-    if (gamepads_ && gamepads_->handle(event, [&](const std::string& key, bool down) {
+    if (gamepads_ && gamepads_->handle(event, [&](const std::string& name, bool down, bool control) {
             if (!playerInput_ || (down && input.covered())) return;
-            input.queueKey(key, down ? Input::Action::Down : Input::Action::Up);
+            const Input::Action action = down ? Input::Action::Down : Input::Action::Up;
+            if (control) input.queueControl(name, action);
+            else input.queueStandIn(name, action);
         }))
         return;
     switch (event.type) {
@@ -139,8 +156,10 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
         // though a key let go still comes up.
         if (!playerInput_ || event.key.repeat || io.WantTextInput) return;
         if (input.covered() && event.type == SDL_KEYDOWN) return;
-        if (auto name = keyName(event.key.keysym.sym))
-            input.queueKey(*name, event.type == SDL_KEYDOWN ? Input::Action::Down : Input::Action::Up);
+        const Input::Action action = event.type == SDL_KEYDOWN ? Input::Action::Down : Input::Action::Up;
+        if (auto name = keyName(event.key.keysym.sym)) input.queueKey(*name, action);
+        else if (const std::string control = SDL_GetKeyName(event.key.keysym.sym); !control.empty())
+            input.queueControl(control, action);
         return;
     }
     case SDL_MOUSEMOTION:
@@ -150,10 +169,11 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
         const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which : event.button.which;
         if (!playerInput_ || which == SDL_TOUCH_MOUSEID) return;
         // A press on a GUI window or a full-screen ad is theirs; a release always reaches the
-        // game, so it never sticks.
-        if ((io.WantCaptureMouse || input.covered()) && event.type != SDL_MOUSEBUTTONUP) return;
+        // game, so it never sticks. A captured pointer is over no window: it only looks.
+        if (((io.WantCaptureMouse && !captured_) || input.covered()) && event.type != SDL_MOUSEBUTTONUP) return;
         if (event.type == SDL_MOUSEMOTION) {
-            input.queuePointer(float(event.motion.x), float(event.motion.y), pointerDown_);
+            if (captured_) input.queueLook(float(event.motion.xrel), float(event.motion.yrel));
+            else input.queuePointer(float(event.motion.x), float(event.motion.y), pointerDown_);
             return;
         }
         const Input::Action action = event.type == SDL_MOUSEBUTTONDOWN ? Input::Action::Down : Input::Action::Up;
@@ -163,6 +183,8 @@ void Window::handle(const SDL_Event& event, World& world, Focus* focus) {
             input.queueKey("Mouse0", action);
         } else if (event.button.button == SDL_BUTTON_RIGHT) {
             input.queueKey("Mouse1", action);
+        } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+            input.queueControl("Mouse2", action);
         }
         return;
     }
@@ -214,6 +236,10 @@ void Window::beginGuiFrame() {
 void Window::drawGui() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Window::drawGuiAgain() {
+    if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }

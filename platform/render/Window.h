@@ -1,6 +1,6 @@
 // The game's window: an SDL2 window with an OpenGL 3.3 core context and the Dear ImGui context
-// that draws into it. Its event pump feeds Input (keys by the game's names, game controllers
-// as those keys, pointer, touch),
+// that draws into it. Its event pump feeds Input (keys by the game's names and every other key
+// as a control, game controllers, pointer, touch, and the captured pointer's look),
 // quits the world when the window is closed and tells Focus when focus or minimising changes.
 #pragma once
 #include <memory>
@@ -16,6 +16,7 @@ struct SDL_WindowEvent;
 namespace kestravel {
 
 class Focus;
+class Input;
 class World;
 
 struct WindowConfig {
@@ -50,12 +51,15 @@ public:
     // The GUI frame: begun before anything draws GUI, drawn into the current framebuffer last.
     void beginGuiFrame();
     void drawGui();
+    // The last GUI frame drawn once more, as it was (its draw lists live until the next frame begins).
+    void drawGuiAgain();
     void swap();
 
 private:
     Window() = default;
     void handle(const SDL_Event& event, World& world, Focus* focus);
     void handleWindowEvent(const SDL_WindowEvent& event, World& world, Focus* focus);
+    void capturePointer(const Input& input);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -63,6 +67,7 @@ private:
     bool playerInput_ = true;
     bool pointerDown_ = false;
     bool exposed_ = false;
+    bool captured_ = false;  // the pointer, hidden, only looks
     std::unique_ptr<Gamepads> gamepads_;
 };
 

@@ -17,6 +17,8 @@ public:
     // Shown before the text, smaller, to say what a bare value means ("Time" before "03:19");
     // never part of the text itself, which game code writes and reads.
     std::string caption;
+    // A picture a window draws in place of the caption's word: "clock" or "animal".
+    std::string icon;
     static void describe(ClassInfo<Text>& c);
 };
 

@@ -67,4 +67,45 @@ TEST_F(Controls, StoredSettingsApplyAsTheSceneStartsAndSteerTheAim) {
     EXPECT_LT(rifle.forward().y, before.y - 0.1f) << "inverted: up tilts the aim down";
 }
 
+// Click an action, press a key: the keys card binds it, stores it and shows it; Escape or the
+// card closing keeps the old key; a stored key is bound as the next scene starts.
+TEST_F(Controls, TheKeysCardBindsAnActionToTheNextKeyPressed) {
+    gui().OnPause();
+    ASSERT_TRUE(press("/Canvas/PausePanel/Controls").pressed);
+    ASSERT_TRUE(press("/Canvas/ControlsPanel/Keys").pressed);
+    game.step();
+    ASSERT_TRUE(active("/Canvas/KeysPanel"));
+    auto label = [&](const char* action) { return game.component<Button>(std::string("/Canvas/KeysPanel/") + action).label; };
+    EXPECT_EQ(label("run"), "Run: Left Shift");
+    EXPECT_EQ(label("walkForward"), "Walk forward: W");
+
+    auto bindNext = [&](const char* action, void (Input::*queue)(const std::string&, Input::Action), const char* control) {
+        ASSERT_TRUE(press(std::string("/Canvas/KeysPanel/") + action).pressed);
+        EXPECT_EQ(label(action).substr(label(action).find(':')), ": press a key");
+        (input().*queue)(control, Input::Action::Tap);
+        game.step(2);
+    };
+    bindNext("run", &Input::queueControl, "Left Ctrl");
+    EXPECT_EQ(label("run"), "Run: Left Ctrl");
+    EXPECT_EQ(game.prefs().getString("controls.key.run"), "Left Ctrl");
+    bindNext("fire", &Input::queueKey, "Mouse1");
+    EXPECT_EQ(label("fire"), "Fire: Right mouse button") << "a mouse button binds as a key does";
+    EXPECT_EQ(input().bindings.find("fire")->control, "Mouse1");
+
+    bindNext("walkForward", &Input::queueKey, "Escape");
+    EXPECT_EQ(label("walkForward"), "Walk forward: W") << "Escape keeps the old key";
+    ASSERT_TRUE(press("/Canvas/KeysPanel/zoom").pressed);
+    ASSERT_TRUE(press("/Canvas/KeysPanel/Back").pressed);
+    input().queueKey("Q", Input::Action::Tap);
+    game.step(2);
+    EXPECT_EQ(input().bindings.find("zoom")->control, "Mouse1") << "the card closed: no key was waited for";
+    EXPECT_EQ(game.component<ControlSettings>("/Canvas/Controls").waitingFor(), "");
+
+    startLevel(1, false);
+    game.step(2);
+    input().queueControl("Left Ctrl", Input::Action::Down);
+    game.step();
+    EXPECT_TRUE(Input::action("run")) << "the stored key, in the next scene";
+}
+
 }  // namespace

@@ -2,12 +2,15 @@
 // mode-change button's presses, the two-state switch, and the trigger volume that shows the button.
 #include "tests/level/LevelWorld.h"
 
+#include <set>
+
 #include "platform/kits/Car.h"
 #include "player/Buttonchange.h"
 #include "player/TriggerEnter.h"
 #include "player/toggle.h"
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
+#include "platform/render/UiLayout.h"
 
 using namespace kestravel;
 
@@ -91,6 +94,72 @@ TEST_F(ModeSwitch, PressesOnlyEverShowTheCanvases) {
     ASSERT_TRUE(press(kChangeButton).pressed);
     EXPECT_TRUE(active("/VehicleCanvas"));
     EXPECT_FALSE(active("/MiniCanvasTwo"));
+}
+
+// What the player sees: only the active mode's controls are on screen, also after a resume on
+// foot, where the game has switched the car's canvases back on.
+TEST_F(ModeSwitch, OnlyTheActiveModesControlsAreOnScreen) {
+    auto onScreen = [&] {
+        std::set<std::string> paths;
+        for (const UiPanel& panel : uiPanels(game.world)) paths.insert(panel.path);
+        return paths;
+    };
+    const std::set<std::string> car = {"/VehicleCanvas", "/PedalCanvas"}, foot = {"/MiniCanvasTwo", "/WalkCanvas"};
+    auto shows = [&](const std::set<std::string>& these, bool shown) {
+        const std::set<std::string> now = onScreen();
+        for (const std::string& path : these) EXPECT_EQ(now.count(path) > 0, shown) << path;
+    };
+    game.step();
+    shows(car, true);
+    shows(foot, false);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    game.step();
+    shows(car, false);
+    shows(foot, true);
+    gui().OnPause();
+    game.step();
+    ASSERT_TRUE(press("/Canvas/PausePanel/Resume").pressed);
+    game.step();
+    ASSERT_TRUE(active("/VehicleCanvas") && active("/PedalCanvas/RaceGas"));
+    shows(car, false);
+    shows(foot, true);
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    game.step();
+    shows(car, true);
+    shows(foot, false);
+}
+
+// With the pointer captured on foot the button cannot be clicked: the change-mode action (E, the
+// pad's Y) presses it, both ways, while it shows; under the pause it does nothing.
+TEST_F(ModeSwitch, TheChangeModeKeyGetsOutAndBackIn) {
+    Input& input = game.world.service<Input>();
+    auto tap = [&](void (Input::*queue)(const std::string&, Input::Action), const char* name) {
+        (input.*queue)(name, Input::Action::Down);
+        game.step();
+        (input.*queue)(name, Input::Action::Up);
+        game.step();
+    };
+    ASSERT_TRUE(active(kChangeButton));
+    tap(&Input::queueKey, "E");
+    expectOnFoot();
+    tap(&Input::queueControl, "Pad Y");
+    expectInCar();
+    gui().OnPause();
+    game.step();
+    tap(&Input::queueKey, "E");
+    expectInCar();
+}
+
+// The captured pointer cannot reach the Pause button either: the pause action (P, the pad's
+// Start) presses it, which lets the pointer go.
+TEST_F(ModeSwitch, ThePauseKeyPausesOnFoot) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    Input& input = game.world.service<Input>();
+    input.queueControl("Pad Start", Input::Action::Tap);
+    game.step(2);
+    EXPECT_TRUE(game.object("/Canvas/PausePanel").activeInHierarchy());
+    EXPECT_EQ(game.world.clock().timeScale, 0.0f);
+    EXPECT_FALSE(input.pointerCaptureWanted());
 }
 
 class ScopeSwitch : public ModeSwitch, public ::testing::WithParamInterface<bool> {};

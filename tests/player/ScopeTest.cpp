@@ -3,6 +3,7 @@
 // through it hits what stands under the crosshair, the camera's centre, 80 m away.
 #include "tests/level/LevelWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -74,6 +75,74 @@ TEST_F(ScopeInLevel, KeyAimingSlowsWithTheZoom) {
     const float zoomed = turnedIn(30);
     EXPECT_GT(bare, 1.0f);
     EXPECT_NEAR(zoomed * 8.0f, bare, bare * 0.1f);
+}
+
+// On foot the pointer is wanted captured and its motion turns the aim, slower through the
+// scope; in the car and under the pause it is let go and turns nothing.
+TEST_F(ScopeInLevel, ThePointerLooksAroundOnFootOnly) {
+    Input& input = game.world.service<Input>();
+    Transform& rifle = game.object(kShooter).transform();
+    auto turnedBy = [&](float pixels) {
+        const glm::vec3 before = rifle.forward();
+        input.queueLook(pixels, 0);
+        game.step();
+        return glm::degrees(std::acos(std::clamp(glm::dot(before, rifle.forward()), -1.0f, 1.0f)));
+    };
+    game.step();
+    EXPECT_FALSE(input.pointerCaptureWanted()) << "in the car";
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    game.step();
+    EXPECT_TRUE(input.pointerCaptureWanted()) << "on foot";
+    const float perPixel = game.component<Rifle>(kShooter).lookDegreesPerPixel;
+    EXPECT_NEAR(turnedBy(50), 50 * perPixel, 0.05f);
+    Scope& scope = game.component<Scope>(kShooter);
+    scope.swayDegrees = 0;  // for the measure
+    scope.zoomIn();
+    scope.zoomIn();  // 8x
+    EXPECT_NEAR(turnedBy(80), 80 * perPixel / 8, 0.02f);
+
+    gui().OnPause();
+    game.step();
+    EXPECT_FALSE(input.pointerCaptureWanted()) << "under the pause panel";
+    EXPECT_LT(turnedBy(100), 1e-3f);
+}
+
+// Zoomed, the aim wanders slightly with no input; holding the steady action stills it for the
+// few seconds of a held breath, after which it wanders again until the breath is taken anew.
+TEST_F(ScopeInLevel, TheZoomedAimSwaysAndShiftSteadiesItForAFewSeconds) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    Transform& rifle = game.object(kShooter).transform();
+    const Scope& scope = game.component<Scope>(kShooter);
+    // The widest the aim strays over `frames`, in degrees from where it stood at the start.
+    auto wander = [&](int frames) {
+        const glm::vec3 start = rifle.forward();
+        float widest = 0;
+        for (int i = 0; i < frames; ++i) {
+            game.step();
+            widest = std::max(widest, glm::degrees(std::acos(std::clamp(glm::dot(start, rifle.forward()), -1.0f, 1.0f))));
+        }
+        return widest;
+    };
+    EXPECT_LT(wander(60), 1e-3f) << "the bare eye does not sway";
+    ASSERT_TRUE(press("/MiniCanvasTwo/Zoom").pressed);
+    const float swaying = wander(120);
+    EXPECT_GT(swaying, scope.swayDegrees * 0.3f);
+    EXPECT_LT(swaying, scope.swayDegrees * 2.5f) << "slightly";
+
+    Input& input = game.world.service<Input>();
+    input.queueControl("Left Shift", Input::Action::Down);
+    game.step(15);  // the sway fades out
+    EXPECT_TRUE(scope.steadied());
+    EXPECT_LT(wander(int(60 * (scope.steadySeconds - 0.5f))), 0.01f) << "held still";
+    game.step(60);
+    EXPECT_FALSE(scope.steadied()) << "the breath ran out";
+    EXPECT_GT(wander(60), scope.swayDegrees * 0.3f);
+    input.queueControl("Left Shift", Input::Action::Up);
+    game.step(int(60 * scope.steadySeconds) + 5);
+    input.queueControl("Left Shift", Input::Action::Down);
+    game.step(2);
+    EXPECT_TRUE(scope.steadied()) << "a breath taken anew";
+    input.queueControl("Left Shift", Input::Action::Up);
 }
 
 TEST_F(ScopeInLevel, AShotThroughTheScopeHitsWhatStandsUnderTheCrosshair80MetresAway) {

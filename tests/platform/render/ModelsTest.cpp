@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <tuple>
 
+#include <nlohmann/json.hpp>
+
 #include "content/Models.h"
+#include "content/Rig.h"
 #include "platform/render/MeshLibrary.h"
 
 using namespace kestravel;
@@ -124,6 +128,67 @@ TEST_F(ModelsTest, ModelsStandOnTheirOriginAtAboutTheirCollidersSize) {
         if (v.position.z > 0.49f) {
             EXPECT_LT(glm::length(glm::vec2(v.position.x, v.position.y)), 1e-4f) << "the arrow's tip points along +Z";
         }
+}
+
+// The prefabs' part objects are written by the scene script; a part standing off its joint would
+// turn about the wrong point, and a mesh name off by a letter would leave the part undrawn.
+TEST_F(ModelsTest, EveryRiggedPrefabStandsItsPartsOnTheModelsJointsAndDrawsThemWithItsParts) {
+    struct Case {
+        const char* kind;
+        const char* prefab;
+        const char* holder;  // the child that holds the model, if not the animal's object
+        bool collared;
+    };
+    const Case cases[] = {
+        {"stag", "stag", "", true},   {"wolf", "wolf", "", true},          {"rabbit", "rabbit", "", true},
+        {"rhino", "rhino", "", true}, {"stag", "grazing-stag", "", false}, {"doe", "deer", "", false},
+        {"boar", "wanderer", "Model", false}, {"bear", "attacker", "", false},
+    };
+    using Json = nlohmann::json;
+    const auto child = [](const Json& parent, const std::string& name) -> const Json* {
+        if (!parent.contains("children")) return nullptr;
+        for (const Json& c : parent["children"])
+            if (c.value("name", "") == name) return &c;
+        return nullptr;
+    };
+    const auto position = [](const Json& o) {
+        const Json p = o.value("position", Json::array({0, 0, 0}));
+        return glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    };
+    for (const Case& c : cases) {
+        std::ifstream file(std::string(KESTRAVEL_SOURCE_DIR "/scenes/prefabs/") + c.prefab + ".json");
+        const Json prefab = Json::parse(file);
+        const Json* root = *c.holder ? child(prefab, c.holder) : &prefab;
+        ASSERT_NE(root, nullptr) << c.prefab;
+        const std::vector<RigJoint>& joints = rigJoints(c.kind);
+        ASSERT_GE(joints.size(), 8u) << c.kind << ": body, neck, head, tail and four legs";
+        for (const RigJoint& joint : joints) {
+            // Walk down from the animal to the part, adding the positions on the way.
+            std::vector<std::string> path{joint.part};
+            for (std::string up = joint.parent; !up.empty();) {
+                path.insert(path.begin(), up);
+                const auto parent = std::find_if(joints.begin(), joints.end(), [&](const RigJoint& j) { return j.part == up; });
+                up = parent->parent;
+            }
+            const Json* at = root;
+            glm::vec3 sum(0.0f);
+            for (const std::string& name : path) {
+                at = child(*at, name);
+                ASSERT_NE(at, nullptr) << c.prefab << " has no " << name;
+                sum += position(*at);
+            }
+            EXPECT_LT(glm::distance(sum, joint.at), 0.011f) << c.prefab << " " << joint.part << " stands off its joint";
+            const Json& fields = (*at)["components"][0]["fields"];
+            const std::string mesh = fields["mesh"];
+            EXPECT_EQ(mesh, std::string(c.kind) + "-" + joint.mesh) << c.prefab << " " << joint.part;
+            EXPECT_NE(MeshLibrary::instance().find(mesh), nullptr) << mesh;
+            const std::string mark = fields.value("mark", "");
+            EXPECT_EQ(mark.empty(), !(c.collared && joint.part == "Neck")) << c.prefab << " " << joint.part;
+            if (!mark.empty()) {
+                EXPECT_NE(MeshLibrary::instance().find(mark), nullptr) << mark;
+            }
+        }
+    }
 }
 
 }  // namespace

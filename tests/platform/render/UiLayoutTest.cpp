@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/UiLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/render/RenderTestWorld.h"
@@ -41,6 +42,35 @@ protected:
     World world{renderWorldOptions()};
     std::vector<UiPanel> panels;
 };
+
+// A group out of sight hides the panels on it and under it, and only while it is out of sight;
+// a disabled group hides nothing.
+// An icon goes to the drawing beside the caption's word, which stays for what reads the panel.
+TEST_F(UiPanels, ALabelsIconComesWithItsCaption) {
+    GameObject& hud = world.createObject("Hud");
+    Text& time = label(hud, "Time", "03:19");
+    time.caption = "Time";
+    time.icon = "clock";
+    const UiPanel* p = panel("/Hud");
+    ASSERT_TRUE(p && p->controls.size() == 1);
+    EXPECT_EQ(p->controls[0].icon, "clock");
+    EXPECT_EQ(p->controls[0].caption, "Time");
+}
+
+TEST_F(UiPanels, ACanvasGroupOutOfSightHidesItsPanelsWithoutDeactivatingThem) {
+    GameObject& canvas = world.createObject("Canvas");
+    button(canvas, "Gas");
+    GameObject& row = child(canvas, "Row");
+    button(row, "Left");
+    CanvasGroup* group = canvas.addComponent<CanvasGroup>();
+    EXPECT_TRUE(panel("/Canvas") && panel("/Canvas/Row"));
+    group->shown = false;
+    EXPECT_FALSE(panel("/Canvas"));
+    EXPECT_FALSE(panel("/Canvas/Row")) << "a group hides everything under it";
+    EXPECT_TRUE(canvas.activeSelf() && row.activeInHierarchy());
+    group->setEnabled(false);
+    EXPECT_TRUE(panel("/Canvas") && panel("/Canvas/Row"));
+}
 
 TEST_F(UiPanels, AnObjectWithControlChildrenListsTheActiveOnesInOrder) {
     GameObject& menu = world.createObject("Menu");

@@ -69,6 +69,30 @@ protected:
         // The window's own first events (shown, exposed) come and go before a test pushes its own.
         for (int i = 0; i < 5; ++i) loop->turn(1);
     }
+    // SDL's virtual game controller, plugged in and seen by one frame.
+    struct VirtualPad {
+        int index;
+        SDL_Joystick* stick;
+    };
+    VirtualPad plugInPad() {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+        EXPECT_TRUE(stick) << SDL_GetError();
+        EXPECT_TRUE(padTurn());
+        return {index, stick};
+    }
+    void unplug(const VirtualPad& pad) {
+        SDL_JoystickClose(pad.stick);
+        SDL_JoystickDetachVirtual(pad.index);
+        ASSERT_TRUE(padTurn());
+        ASSERT_TRUE(padTurn());
+    }
+    bool padTurn() {
+        SDL_JoystickUpdate();
+        return loop->turn(1);
+    }
     void TearDown() override {
         loop.reset();
         world_.reset();
@@ -158,6 +182,38 @@ TEST_F(WindowLoop, KeysReachInputByTheGamesNames) {
     EXPECT_FALSE(input.keyDown("Z")) << "a driven window takes no keys";
 }
 
+// A key the game has no name for still reaches the bindings, by SDL's own name: Shift runs.
+TEST_F(WindowLoop, KeysWithoutAGameNameAreControlsByTheirOwnName) {
+    pushKey(SDLK_LSHIFT, true);
+    pushKey(SDLK_w, true);
+    ASSERT_TRUE(loop->turn(1));
+    Input& input = world().service<Input>();
+    EXPECT_TRUE(input.controlDown("Left Shift"));
+    EXPECT_FALSE(input.keyHeld("Left Shift")) << "the game's keys stay the named ones";
+    EXPECT_TRUE(Input::action("run"));
+    EXPECT_TRUE(Input::action("walkForward")) << "a named key is a control too";
+    pushKey(SDLK_LSHIFT, false);
+    ASSERT_TRUE(loop->turn(1));
+    EXPECT_FALSE(Input::action("run"));
+}
+
+// The pointer is captured while the game asks for it frame by frame, and let go when it stops
+// asking or a full-screen ad covers the game.
+TEST_F(WindowLoop, ThePointerIsCapturedOnlyWhileTheGameAsksAndNoAdCoversIt) {
+    Input& input = world().service<Input>();
+    input.capturePointer();
+    ASSERT_TRUE(loop->turn(1));
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+    ASSERT_TRUE(loop->turn(1));
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "no longer asked for";
+    bool covered = true;
+    input.setCover([&] { return covered; });
+    input.capturePointer();
+    loop->turn(1);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "under an ad";
+    input.setCover(nullptr);
+}
+
 TEST_F(WindowLoop, ACoverHoldsTheGameAndTakesItsKeysUntilThePlayerAnswersIt) {
     bool covered = true;
     Input& input = world().service<Input>();
@@ -189,38 +245,52 @@ TEST_F(WindowLoop, ACoverHoldsTheGameAndTakesItsKeysUntilThePlayerAnswersIt) {
 // SDL's virtual joystick stands in for a pad: plugged in, it is opened with the standard
 // mapping; its stick and buttons arrive as the game's keys; unplugged, it lets go of them.
 TEST_F(WindowLoop, AGamepadPluggedInPlaysAsTheGamesKeys) {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                SDL_CONTROLLER_BUTTON_MAX, 0);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* stick = SDL_JoystickOpen(index);
-    ASSERT_TRUE(stick) << SDL_GetError();
-    auto turn = [&] {
-        SDL_JoystickUpdate();
-        return loop->turn(1);
-    };
-    ASSERT_TRUE(turn());  // plugged in
+    const VirtualPad pad = plugInPad();
+    ASSERT_TRUE(pad.stick);
+    SDL_Joystick* stick = pad.stick;
 
     Input& input = world().service<Input>();
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32000);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
-    ASSERT_TRUE(turn());
+    ASSERT_TRUE(padTurn());
     EXPECT_TRUE(input.keyDown("UpArrow")) << "the stick pushed forward is the gas";
     EXPECT_TRUE(input.keyDown("Space")) << "A fires";
 
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
-    ASSERT_TRUE(turn());
+    ASSERT_TRUE(padTurn());
     EXPECT_TRUE(input.keyUp("Space"));
     EXPECT_TRUE(input.keyHeld("UpArrow"));
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
-    ASSERT_TRUE(turn());
+    ASSERT_TRUE(padTurn());
     EXPECT_TRUE(input.keyHeld("UpArrow")) << "the d-pad still holds it";
 
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(index);
-    ASSERT_TRUE(turn());
-    ASSERT_TRUE(turn());
+    unplug(pad);
     EXPECT_FALSE(input.keyHeld("UpArrow")) << "an unplugged pad lets go of what it held";
+}
+
+// Beside the keys it stands in for, each pad input is a control of its own for the bindings: the
+// left stick walks, the right stick aims, and A fires without also counting as the Space key.
+TEST_F(WindowLoop, APadsInputsAreControlsOfTheirOwnForTheActions) {
+    const VirtualPad pad = plugInPad();
+    ASSERT_TRUE(pad.stick);
+    SDL_Joystick* stick = pad.stick;
+
+    Input& input = world().service<Input>();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32000);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 32000);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    ASSERT_TRUE(padTurn());
+    EXPECT_TRUE(input.controlHeld("Pad Left Stick Up"));
+    EXPECT_TRUE(Input::action("walkForward"));
+    EXPECT_TRUE(Input::action("aimRight"));
+    EXPECT_FALSE(Input::action("aimUp")) << "the left stick stands in for the arrows, yet it does not aim";
+    EXPECT_TRUE(Input::actionDown("fire"));
+    EXPECT_FALSE(input.controlHeld("Space"));
+
+    unplug(pad);
+    EXPECT_FALSE(Input::action("walkForward")) << "an unplugged pad lets go of its controls";
+    EXPECT_FALSE(Input::action("fire"));
 }
 
 TEST_F(WindowLoop, ClosingTheWindowQuits) {
