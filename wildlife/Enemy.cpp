@@ -85,17 +85,24 @@ void Enemy::steer() {
 }
 
 bool Enemy::GroundChecking() {
+    // The own character body is a collider, so standing on it settles the check without a search.
+    if (characterController && characterController->isGrounded()) return true;
     const Collider* collider = getComponent<Collider>();
     if (!collider) return false;
-    if (characterController && characterController->isGrounded()) return true;
     PhysicsSystem& physics = gameObject().world().service<PhysicsSystem>();
     return physics.raycast(collider->boundsCenter(), -kWorldUp, DistanceToGround + kProbeExtra).has_value();
 }
 
+// The holder's Animation is looked up again only when the holder changes or the clip player
+// found last is gone, not in every frame.
 template <class F>
 void Enemy::withAnimation(F&& f) {
     GameObject* holder = Myself ? Myself.get() : &gameObject();
-    if (Animation* a = holder->getComponent<Animation>()) f(*a);
+    if (holder != animationHolder_ || !animation_) {
+        animationHolder_ = holder;
+        animation_ = holder->getComponent<Animation>();
+    }
+    if (animation_) f(*animation_);
 }
 
 // Private fields too, so that the driver and tests can read and set every one.

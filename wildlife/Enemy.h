@@ -13,6 +13,7 @@
 
 namespace kestravel {
 
+class Animation;
 class CharacterController;
 
 class Enemy : public Component {
@@ -51,6 +52,8 @@ private:
     int state_ = 0;  // 0 run towards the target, 1 idle
     Ref<CharacterController> characterController;
     bool isGrounded_ = false;
+    const GameObject* animationHolder_ = nullptr;
+    Ref<Animation> animation_;
 };
 
 class active_enemy : public Component {

@@ -117,7 +117,7 @@ void Animation::start(ClipState& s) {
 void Animation::Play(std::string name) {
     if (!clip(name, "Play")) return;
     for (auto& [other, s] : states_)
-        if (other != name) s = ClipState{};
+        if (other != name) s.reset();
     ClipState& s = states_[name];
     start(s);
     s.weight = s.target = 1;
@@ -129,7 +129,7 @@ void Animation::CrossFade(std::string name, float seconds) {
     if (!clip(name, "CrossFade")) return;
     for (auto& [other, s] : states_) {
         if (other == name) continue;
-        if (!s.playing) s = ClipState{};  // an ended clip holding its last pose lets go
+        if (!s.playing) s.reset();  // an ended clip holding its last pose lets go
         s.target = 0;
         s.fadeRate = 1 / seconds;
     }
@@ -185,7 +185,7 @@ void Animation::advance(float seconds) {
         if (!s.playing) continue;
         const AnimationClip* c = clip(name, "sample");
         if (!c) {
-            s = ClipState{};
+            s.reset();
             continue;
         }
         s.time += seconds;

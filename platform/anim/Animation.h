@@ -84,6 +84,13 @@ private:
         // Each track's child, found on the clip's first pose (again if the clips are replaced).
         const AnimationClip* resolved = nullptr;
         std::vector<Target*> targets;
+
+        // Stopped and at rest; the children found stay found, so that playing it again
+        // allocates nothing.
+        void reset() {
+            time = weight = target = fadeRate = 0;
+            playing = false;
+        }
     };
     void crossFadeByName(std::string name) { CrossFade(std::move(name)); }
     const AnimationClip* clip(const std::string& name, const char* call) const;

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/kits/ShootingKit.h"
 #include "platform/render/Camera.h"

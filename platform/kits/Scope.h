@@ -11,7 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
 

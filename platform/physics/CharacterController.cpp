@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/core/GameObject.h"
@@ -23,7 +24,8 @@ PhysicsWorld& physics(const Component& c) { return system(c).bullet(); }
 glm::vec3 CharacterController::boundsCenter() const { return transform().position() + center; }
 
 void CharacterController::onEnable() {
-    if (!body_) body_ = physics(*this).addCapsule(radius, height, placed_ = boundsCenter());
+    physics_ = &system(*this);  // the world's systems outlive its components
+    if (!body_) body_ = physics_->bullet().addCapsule(radius, height, placed_ = boundsCenter());
 }
 
 void CharacterController::onDisable() {
@@ -33,10 +35,11 @@ void CharacterController::onDisable() {
 
 // Moves the centre along `motion` until the capsule meets something; returns the distance gone.
 // In open space (no body near the whole move) nothing can be met.
-float CharacterController::sweep(glm::vec3& centre, glm::vec3 motion, PhysicsHit* hitOut) const {
+float CharacterController::sweep(const PhysicsWorld& world, glm::vec3& centre, glm::vec3 motion, PhysicsHit* hitOut) const {
     const float length = glm::length(motion);
     if (length < kTiny) return 0;
-    const auto hit = openSpace_ ? std::nullopt : physics(*this).sweepCapsule(radius, height, centre, centre + motion, body_);
+    const auto hit =
+        openSpace_ ? std::nullopt : world.sweepCapsule(radius, height, centre, centre + motion, body_, floor_);
     if (!hit) {
         centre += motion;
         return length;
@@ -50,11 +53,11 @@ float CharacterController::sweep(glm::vec3& centre, glm::vec3 motion, PhysicsHit
 // Across, everything met is a wall that takes away the part of the motion running into it:
 // the body gets onto steps and up slopes only by the lift before and the drop after (so a
 // rounded capsule cannot roll up an edge higher than its step).
-void CharacterController::slide(glm::vec3& centre, glm::vec3 motion) const {
+void CharacterController::slide(const PhysicsWorld& world, glm::vec3& centre, glm::vec3 motion) const {
     for (int i = 0; i < kSlideIterations && glm::length(motion) > kTiny; ++i) {
         PhysicsHit hit;
         const float length = glm::length(motion);
-        const float gone = sweep(centre, motion, &hit);
+        const float gone = sweep(world, centre, motion, &hit);
         if (gone >= length - kTiny) return;
         motion *= 1.0f - gone / length;
         glm::vec3 wall(hit.normal.x, 0, hit.normal.z);
@@ -71,8 +74,8 @@ float CharacterController::restHeight(glm::vec3 normal) const {
 
 void CharacterController::Move(glm::vec3 displacement) {
     if (!body_ || !std::isfinite(glm::dot(displacement, displacement))) return;
-    system(*this).syncOncePerFrame();
-    PhysicsWorld& world = physics(*this);
+    physics_->syncOncePerFrame();
+    PhysicsWorld& world = physics_->bullet();
     const glm::vec3 start = boundsCenter();
     glm::vec3 centre = start;
     if (centre != placed_) world.setPose(body_, centre, glm::quat(1, 0, 0, 0));  // the object was moved directly
@@ -90,13 +93,19 @@ void CharacterController::Move(glm::vec3 displacement) {
     float lowest = start.y - step - fall - kGroundProbe;
     const auto groundAtEnd = world.heightFieldBelow(end);
     if (groundAtEnd) lowest = std::max(lowest, std::min(start.y, groundAtEnd->point.y + restHeight(groundAtEnd->normal)));
-    openSpace_ = !world.anyBodyNear(glm::vec3(std::min(start.x, end.x), lowest, std::min(start.z, end.z)) - reach,
-                                    glm::max(start, end) + reach + glm::vec3(0, step + rise, 0), body_);
+    const glm::vec3 low = glm::vec3(std::min(start.x, end.x), lowest, std::min(start.z, end.z)) - reach;
+    const glm::vec3 high = glm::max(start, end) + reach + glm::vec3(0, step + rise, 0);
+    // A body starting above the ground stays above it (the drop stops at the ground), so what
+    // lies under the ground there, such as a catch-all floor box, cannot be met.
+    floor_ = -std::numeric_limits<float>::infinity();
+    const auto ground = world.groundFloor(low, high);
+    if (ground && start.y - std::max(radius, height * 0.5f) >= *ground + skinWidth * 0.5f) floor_ = *ground;
+    openSpace_ = !world.anyBodyNear(low, high, body_, floor_);
 
     // Up by the step and any rise, across, then down by what was stepped up and any fall.
-    const float lifted = sweep(centre, {0, step + rise, 0});
+    const float lifted = sweep(world, centre, {0, step + rise, 0});
     const float liftedY = centre.y;
-    slide(centre, across);
+    slide(world, centre, across);
     const float drop = std::min(lifted, step) + fall;
 
     // Height fields are sampled, not swept: ground higher than the lift is a wall, ground within
@@ -123,7 +132,7 @@ void CharacterController::Move(glm::vec3 displacement) {
         }
     }
     PhysicsHit hit;
-    const float dropped = sweep(centre, {0, -reachDown, 0}, &hit);
+    const float dropped = sweep(world, centre, {0, -reachDown, 0}, &hit);
     bool landed = dropped < reachDown - kTiny;
     if (!landed && field) {
         centre.y = fieldRest;

@@ -10,6 +10,8 @@
 
 namespace kestravel {
 
+class PhysicsSystem;
+
 class CharacterController : public Collider {
 public:
     float radius = 0.5f;
@@ -30,14 +32,16 @@ public:
     static void describe(ClassInfo<CharacterController>& c);
 
 private:
-    float sweep(glm::vec3& centre, glm::vec3 motion, PhysicsHit* hit = nullptr) const;
-    void slide(glm::vec3& centre, glm::vec3 motion) const;
+    float sweep(const PhysicsWorld& world, glm::vec3& centre, glm::vec3 motion, PhysicsHit* hit = nullptr) const;
+    void slide(const PhysicsWorld& world, glm::vec3& centre, glm::vec3 motion) const;
     float restHeight(glm::vec3 normal) const;
 
+    PhysicsSystem* physics_ = nullptr;  // found when enabled
     BodyId body_ = 0;
     glm::vec3 placed_{0.0f};  // where the capsule was last put, to tell when the object was moved
     bool grounded_ = false;
     bool openSpace_ = false;  // during a move: no body near it, so its sweeps meet nothing
+    float floor_ = 0;         // during a move: bodies lying wholly at or under this height are not met
 };
 
 }  // namespace kestravel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/app/Log.h"
@@ -51,31 +52,26 @@ bool isHeightField(const btCollisionObject* object) {
     return object->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
 }
 
-// The broadphase's candidates in a box: solid bodies only, without `ignore`.
-template <class Keep>
-struct BoundsQuery : btBroadphaseAabbCallback {
-    explicit BoundsQuery(Keep keep) : keep(keep) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (proxy->m_collisionFilterGroup & kTriggerGroup) return true;
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (keep(object)) found.push_back(object);
-        return true;
-    }
-    Keep keep;
-    std::vector<const btCollisionObject*> found;
-};
-
-template <class Keep>
-std::vector<const btCollisionObject*> query(const btCollisionWorld& world, glm::vec3 low, glm::vec3 high, Keep keep) {
-    BoundsQuery<Keep> q(keep);
-    const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(toBullet(low), toBullet(high), q);
-    return std::move(q.found);
+float topOf(const btCollisionObject* object) {
+    btVector3 low, high;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+    return float(high.y());
 }
 
-std::vector<const btCollisionObject*> bodiesNear(const btCollisionWorld& world, glm::vec3 low, glm::vec3 high,
-                                                 int ignore) {
-    return query(world, low, high, [ignore](const btCollisionObject* o) {
-        return o->getUserIndex() != ignore && !isHeightField(o);
+// The solid bodies whose broadphase bounds meet the box, into `found`: not `ignore`, no height
+// field and none lying wholly at or under `floor`.
+void bodiesNear(btDbvtBroadphase& broadphase, btNodeStack& stack, std::vector<const btCollisionObject*>& found,
+                glm::vec3 low, glm::vec3 high, int ignore, float floor) {
+    found.clear();
+    const btVector3 from = toBullet(low), to = toBullet(high);
+    forEachProxyIn(broadphase, stack, from, to, [&](const btBroadphaseProxy* proxy) {
+        if (proxy->m_collisionFilterGroup & kTriggerGroup) return;
+        // The tree's boxes run ahead of bodies that moved; a body's own bounds are tighter.
+        if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, from, to)) return;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == ignore || isHeightField(object)) return;
+        if (floor > -std::numeric_limits<float>::infinity() && topOf(object) <= floor) return;
+        found.push_back(object);
     });
 }
 
@@ -156,12 +152,13 @@ std::optional<PhysicsHit> PhysicsWorld::rayCast(glm::vec3 from, glm::vec3 to) co
 }
 
 std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
-                                                     BodyId ignore) const {
+                                                     BodyId ignore, float floor) const {
     refreshMovedBounds();
     if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
     const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kSweepMargin;
-    const std::vector<const btCollisionObject*> near =
-        bodiesNear(bullet_->world, glm::min(from, to) - reach, glm::max(from, to) + reach, ignore);
+    std::vector<const btCollisionObject*>& near = bullet_->found;
+    bodiesNear(bullet_->broadphase, bullet_->treeStack, near, glm::min(from, to) - reach, glm::max(from, to) + reach,
+               ignore, floor);
     if (near.empty()) return std::nullopt;
     btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
     const btTransform start(btQuaternion::getIdentity(), toBullet(from));
@@ -175,9 +172,30 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
                       toGlm(sweep.m_hitNormalWorld.normalized()), float(sweep.m_closestHitFraction)};
 }
 
-bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore) const {
+bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore, float floor) const {
     refreshMovedBounds();
-    return !bodiesNear(bullet_->world, low, high, ignore).empty();
+    bodiesNear(bullet_->broadphase, bullet_->treeStack, bullet_->found, low, high, ignore, floor);
+    return !bullet_->found.empty();
+}
+
+std::optional<float> PhysicsWorld::groundFloor(glm::vec3 low, glm::vec3 high) const {
+    if (!std::isfinite(glm::dot(low, low) + glm::dot(high, high))) return std::nullopt;
+    std::optional<float> floor;
+    for (const BodyId id : bullet_->heightFields) {
+        const Body* body = find(id, "groundFloor");
+        if (!body || !body->enabled) continue;
+        const glm::vec3 corner = toGlm(body->rigid->getWorldTransform().getOrigin()) + body->corner;
+        const float x0 = (low.x - corner.x) / body->spacing.x, x1 = (high.x - corner.x) / body->spacing.x;
+        const float z0 = (low.z - corner.z) / body->spacing.y, z1 = (high.z - corner.z) / body->spacing.y;
+        if (!(x0 >= 0 && z0 >= 0 && x1 <= float(body->columns - 1) && z1 <= float(body->rows - 1))) continue;
+        // Between its samples the ground never dips below the lowest of them.
+        float lowest = std::numeric_limits<float>::infinity();
+        for (int z = int(z0); z <= int(std::ceil(z1)); ++z)
+            for (int x = int(x0); x <= int(std::ceil(x1)); ++x)
+                lowest = std::min(lowest, body->heights[size_t(z) * size_t(body->columns) + size_t(x)]);
+        floor = std::max(floor.value_or(lowest + corner.y), lowest + corner.y);
+    }
+    return floor;
 }
 
 std::optional<PhysicsHit> PhysicsWorld::heightFieldBelow(glm::vec3 point) const {

@@ -11,6 +11,7 @@
 #include "platform/app/Log.h"
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsWorldBodies.h"
+#include "platform/physics/ShapeOverlap.h"
 
 namespace kestravel {
 
@@ -354,10 +355,35 @@ void PhysicsWorld::applyMotion(Body& body) {
     rigid.forceActivationState(body.desc.dynamic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
 
+// Bullet's contactTest, candidate by candidate from the same broadphase query, except that plain
+// geometry settles most of them and only the close calls get Bullet's closest-point test.
 void PhysicsWorld::overlapsOf(Body& trigger, Overlaps& out) {
     contacts_.clear();
-    OverlapCollector collector(trigger.rigid.get(), contacts_);
-    bullet_->world.contactTest(trigger.rigid.get(), collector);
+    btRigidBody* self = trigger.rigid.get();
+    OverlapCollector collector(self, contacts_);
+    btVector3 low, high;
+    self->getCollisionShape()->getAabb(self->getWorldTransform(), low, high);
+    const auto& box = static_cast<const btBoxShape&>(*trigger.shape);  // only add() makes triggers: boxes
+    auto settle = [&](const btCollisionObject& other) {
+        const Body* body = at(other.getUserIndex());
+        if (!body) return SureOverlap::Unsure;
+        if (body->kind == Body::Kind::Box)
+            return boxesOverlap(box, self->getWorldTransform(), static_cast<const btBoxShape&>(*body->shape),
+                                other.getWorldTransform());
+        if (body->kind != Body::Kind::HeightField) return SureOverlap::Unsure;
+        const HeightGrid grid{body->heights, body->columns, body->rows, body->spacing,
+                              toGlm(other.getWorldTransform().getOrigin()) + body->corner};
+        return boxOverlapsGround(box, self->getWorldTransform(), grid, float(body->shape->getMargin()));
+    };
+    forEachProxyIn(bullet_->broadphase, bullet_->treeStack, low, high, [&](const btBroadphaseProxy* proxy) {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == self) return;
+        switch (settle(*other)) {
+            case SureOverlap::Yes: contacts_.push_back(other->getUserIndex()); break;
+            case SureOverlap::No: break;
+            case SureOverlap::Unsure: bullet_->world.contactPairTest(self, other, collector); break;
+        }
+    });
     std::sort(contacts_.begin(), contacts_.end());
     contacts_.erase(std::unique(contacts_.begin(), contacts_.end()), contacts_.end());
     for (BodyId other : contacts_) out.emplace_back(other, at(other)->desc.userData);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -123,13 +124,19 @@ public:
     std::optional<PhysicsHit> rayCast(glm::vec3 from, glm::vec3 to) const;
     // The first body an upright capsule meets on its way from `from` to `to` (centres), other
     // than `ignore`; contacts it is moving away from are not counted, so it can slide off them.
-    // Height fields are not swept (stand on them with heightFieldBelow), and a move with no body
-    // near it costs no sweep at all.
-    std::optional<PhysicsHit> sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
-                                           BodyId ignore) const;
-    // Whether any enabled solid body other than `ignore` and the height fields has bounds that
-    // meet the box: when none does, a move inside it meets nothing and needs no sweep.
-    bool anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore) const;
+    // Height fields are not swept (stand on them with heightFieldBelow), nor bodies lying wholly
+    // at or under `floor`, and a move with no body near it costs no sweep at all.
+    std::optional<PhysicsHit> sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to, BodyId ignore,
+                                           float floor = -std::numeric_limits<float>::infinity()) const;
+    // Whether any enabled solid body other than `ignore`, the height fields and those lying
+    // wholly at or under `floor` has bounds that meet the box: when none does, a move inside it
+    // meets nothing and needs no sweep.
+    bool anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore,
+                     float floor = -std::numeric_limits<float>::infinity()) const;
+    // The lowest the ground gets over the box's x and z, of the highest enabled height field
+    // covering them whole; none where no height field does. A body moving above it cannot meet
+    // what lies under it.
+    std::optional<float> groundFloor(glm::vec3 low, glm::vec3 high) const;
     // The highest enabled height field at `point`'s x and z, sampled from its height map
     // (bilinear), with the surface normal there; none outside every height field.
     std::optional<PhysicsHit> heightFieldBelow(glm::vec3 point) const;

@@ -18,6 +18,9 @@ struct PhysicsWorld::Bullet {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<BodyId> heightFields;  // few, and sampled by every character move
+    // Kept between queries, so that a query allocates nothing once they have grown.
+    btAlignedObjectArray<const btDbvtNode*> treeStack;
+    std::vector<const btCollisionObject*> found;
 };
 
 struct PhysicsWorld::Body {
@@ -38,5 +41,19 @@ struct PhysicsWorld::Body {
 
     bool moves() const { return desc.dynamic && !desc.kinematic; }
 };
+
+// Calls visit(proxy) for every broadphase proxy whose bounds meet the box, as Bullet's aabbTest
+// does, but on a kept stack instead of one allocated per query.
+template <class Visit>
+void forEachProxyIn(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3& low, const btVector3& high,
+                    Visit visit) {
+    struct Leaves : btDbvt::ICollide {
+        explicit Leaves(Visit& visit) : visit(visit) {}
+        void Process(const btDbvtNode* leaf) override { visit(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+        Visit& visit;
+    } leaves(visit);
+    const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(low, high);
+    for (btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, bounds, stack, leaves);
+}
 
 }  // namespace kestravel

@@ -2,7 +2,7 @@
 // looks along its object's forward (+Z) with its object's up (+Y).
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
 
@@ -10,7 +10,7 @@ class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, in degrees
 
-    static void describe(ClassInfo<Camera>& c) { c.field("fieldOfView", &Camera::fieldOfView); }
+    static void describe(ClassInfo<Camera>& c);
 };
 
 }  // namespace kestravel

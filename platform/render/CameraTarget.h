@@ -2,7 +2,7 @@
 // heading, looking a little ahead of it, catching up with its moves after a short lag.
 #pragma once
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
 
@@ -13,12 +13,7 @@ public:
     float lookAhead = 0.0f;  // how far ahead of the object the view aims
     float lag = 0.0f;        // seconds the view takes to catch up most of a move; 0 follows at once
 
-    static void describe(ClassInfo<CameraTarget>& c) {
-        c.field("distance", &CameraTarget::distance);
-        c.field("height", &CameraTarget::height);
-        c.field("lookAhead", &CameraTarget::lookAhead);
-        c.field("lag", &CameraTarget::lag);
-    }
+    static void describe(ClassInfo<CameraTarget>& c);
 };
 
 }  // namespace kestravel

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
 
@@ -17,11 +17,7 @@ public:
     glm::vec3 color{0.6f};
     std::string mark;  // a second mesh kind drawn in the same place (a collar); empty for none
 
-    static void describe(ClassInfo<MeshRenderer>& c) {
-        c.field("mesh", &MeshRenderer::mesh);
-        c.field("color", &MeshRenderer::color);
-        c.field("mark", &MeshRenderer::mark);
-    }
+    static void describe(ClassInfo<MeshRenderer>& c);
 };
 
 }  // namespace kestravel

@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
 
@@ -28,15 +28,7 @@ public:
     };
     std::vector<Placement> placements() const;
 
-    static void describe(ClassInfo<Scatter>& c) {
-        c.field("meshes", &Scatter::meshes);
-        c.field("count", &Scatter::count);
-        c.field("seed", &Scatter::seed);
-        c.field("innerRadius", &Scatter::innerRadius);
-        c.field("outerRadius", &Scatter::outerRadius);
-        c.field("minScale", &Scatter::minScale);
-        c.field("maxScale", &Scatter::maxScale);
-    }
+    static void describe(ClassInfo<Scatter>& c);
 };
 
 }  // namespace kestravel

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
 
@@ -20,16 +20,7 @@ public:
     float fogEnd = 450.0f;
     bool snow = false;       // falling snow in the air
 
-    static void describe(ClassInfo<Sky>& c) {
-        c.field("zenith", &Sky::zenith);
-        c.field("horizon", &Sky::horizon);
-        c.field("sunDirection", &Sky::sunDirection);
-        c.field("sunColor", &Sky::sunColor);
-        c.field("ambient", &Sky::ambient);
-        c.field("fogStart", &Sky::fogStart);
-        c.field("fogEnd", &Sky::fogEnd);
-        c.field("snow", &Sky::snow);
-    }
+    static void describe(ClassInfo<Sky>& c);
 };
 
 }  // namespace kestravel

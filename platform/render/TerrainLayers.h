@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
 
@@ -14,7 +14,7 @@ class TerrainLayers : public Component {
 public:
     std::vector<std::string> textures;  // one per layer of the terrain on this object
 
-    static void describe(ClassInfo<TerrainLayers>& c) { c.field("textures", &TerrainLayers::textures); }
+    static void describe(ClassInfo<TerrainLayers>& c);
 };
 
 }  // namespace kestravel

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/terrain/TerrainData.h"
 

@@ -38,13 +38,21 @@ void Scheduler::start(Component& owner, Routine routine) {
 }
 
 void Scheduler::runDueCalls() {
-    // Most frames nothing falls due: return before the partition, which takes a buffer.
+    // Most frames nothing falls due: return before moving any call.
     if (std::none_of(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return clock_.reached(c.due); })) return;
-    std::vector<DelayedCall> due;
-    auto notDue = std::stable_partition(calls_.begin(), calls_.end(),
-                                        [&](const DelayedCall& c) { return !clock_.reached(c.due); });
-    due.assign(std::make_move_iterator(notDue), std::make_move_iterator(calls_.end()));
-    calls_.erase(notDue, calls_.end());
+    // A stable split by hand into a kept list: std::stable_partition takes a new buffer each time.
+    std::vector<DelayedCall>& due = due_;
+    due.clear();
+    auto kept = calls_.begin();
+    for (DelayedCall& call : calls_) {
+        if (clock_.reached(call.due)) {
+            due.push_back(std::move(call));
+            continue;
+        }
+        if (&*kept != &call) *kept = std::move(call);
+        ++kept;
+    }
+    calls_.erase(kept, calls_.end());
     std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
     });
@@ -55,6 +63,7 @@ void Scheduler::runDueCalls() {
         if (!owner) continue;
         if (auto error = callOperation(*owner, call.op, nullptr)) Log::warn("delayed call: " + *error);
     }
+    due.clear();
 }
 
 void Scheduler::resumeRoutines() {

@@ -42,6 +42,7 @@ private:
 
     Clock& clock_;
     std::vector<DelayedCall> calls_;
+    std::vector<DelayedCall> due_;  // runDueCalls' list, kept for its storage
     std::vector<RunningRoutine> routines_;
     uint64_t nextSequence_ = 0;
 };

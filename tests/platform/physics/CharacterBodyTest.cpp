@@ -3,6 +3,9 @@
 // nearest-hit ray meets it, boxes and terrain, and never the shape it starts inside.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/core/World.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -135,6 +138,52 @@ TEST_F(CharacterBody, TheNearestHitRayMeetsBodiesTerrainAndBoxesButNotTheShapeIt
     hit = physics().raycast({20, 10, 20}, {0, -1, 0}, 20);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, 3.0f, 1e-3f);
+}
+
+TEST_F(CharacterBody, WalksOverWhatLiesUnderTheTerrainButStopsAtWhatRisesAboveIt) {
+    HeightFieldDesc field;
+    field.columns = field.rows = 3;
+    field.heights.assign(9, 0.0f);
+    field.origin = {-20, 0, -20};
+    field.spacing = {20, 20};
+    physics().bullet().addHeightField(field);
+    box("Under", {0, -0.5f, 0}, {40, 1, 40});  // its top flush with the ground
+    box("Kerb", {0, 0, 4}, {10, 1, 1});        // half a unit out of the ground, above the step; near face z = 3.5
+    CharacterController& c = body({0, 1.02f, 0});
+    for (int i = 0; i < 30; ++i) c.Move({0, -0.1f, 0.2f});
+    const glm::vec3 p = c.transform().position();
+    EXPECT_TRUE(c.isGrounded());
+    EXPECT_NEAR(p.y, 1.02f, 1e-3f) << "on the ground, not lifted by the box under it";
+    EXPECT_LE(p.z, 3.0f + 0.01f) << "the kerb is a wall";
+    EXPECT_GT(p.z, 2.9f);
+}
+
+TEST_F(CharacterBody, TheGroundFloorIsTheLowestSampleOfTheHighestFieldCoveringTheBox) {
+    PhysicsWorld& world = physics().bullet();
+    auto field = [&](glm::vec3 origin, std::vector<float> heights) {
+        HeightFieldDesc d;
+        d.columns = d.rows = 3;
+        d.heights = std::move(heights);
+        d.origin = origin;
+        d.spacing = {10, 10};
+        world.addHeightField(d);
+    };
+    field({0, 0, 0}, {2, 2, 2, 2, 2, -1, 2, 2, 2});  // a dip at x = 20, z = 10
+    field({0, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0});   // flat at 1, beneath the first but where it dips
+    struct Case {
+        glm::vec3 low, high;
+        std::optional<float> floor;
+    };
+    for (const Case& k : {Case{{1, 0, 1}, {9, 5, 9}, 2.0f},        // within one cell
+                          Case{{11, 0, 1}, {12, 5, 2}, 1.0f},      // a cell reaching the dip: the flat field is higher
+                          Case{{-1, 0, 1}, {2, 5, 2}, std::nullopt},  // partly off both fields
+                          Case{{15, 0, 15}, {20, 5, 20}, 1.0f}}) {  // up to the far edges
+        const auto floor = world.groundFloor(k.low, k.high);
+        ASSERT_EQ(floor.has_value(), k.floor.has_value()) << k.low.x;
+        if (floor) {
+            EXPECT_FLOAT_EQ(*floor, *k.floor) << k.low.x;
+        }
+    }
 }
 
 TEST_F(CharacterBody, DisabledItLeavesThePhysicsWorld) {
