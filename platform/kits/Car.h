@@ -5,7 +5,6 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/ClassInfoFwd.h"
-#include "platform/core/Registry.h"
 #include "platform/physics/Vehicle.h"
 #include "platform/terrain/Terrain.h"
 

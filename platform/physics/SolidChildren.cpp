@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 namespace kestravel {
 
@@ -16,5 +17,7 @@ void SolidChildren::describeSolids(std::vector<BodyDesc>& out) const {
         out.push_back(desc);
     }
 }
+
+void SolidChildren::describe(ClassInfo<SolidChildren>&) {}
 
 }  // namespace kestravel

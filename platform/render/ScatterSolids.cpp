@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 #include "platform/render/Scatter.h"
 
 namespace kestravel {
@@ -23,6 +24,10 @@ void ScatterSolids::describeSolids(std::vector<BodyDesc>& out) const {
         desc.rotation = glm::quat_cast(glm::mat3(glm::vec3(placed[0]) / scale.x, glm::vec3(placed[1]) / scale.y, glm::vec3(placed[2]) / scale.z));
         out.push_back(desc);
     }
+}
+
+void ScatterSolids::describe(ClassInfo<ScatterSolids>& c) {
+    c.field("meshes", &ScatterSolids::meshes).field("size", &ScatterSolids::size).field("center", &ScatterSolids::center);
 }
 
 }  // namespace kestravel

@@ -8,7 +8,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/core/Registry.h"
+#include "platform/core/ClassInfoFwd.h"
 #include "platform/physics/StaticSolids.h"
 
 namespace kestravel {
@@ -19,11 +19,7 @@ public:
     glm::vec3 size{1.0f};
     glm::vec3 center{0.0f};
 
-    static void describe(ClassInfo<ScatterSolids>& c) {
-        c.field("meshes", &ScatterSolids::meshes);
-        c.field("size", &ScatterSolids::size);
-        c.field("center", &ScatterSolids::center);
-    }
+    static void describe(ClassInfo<ScatterSolids>& c);
 
 protected:
     void describeSolids(std::vector<BodyDesc>& out) const override;
