@@ -3,13 +3,15 @@
 
 The fifteen object groups are laid out by rule (animals on eight-waypoint loops around a patrol
 centre, one group per level in its own direction from the start), so they are generated rather
-than written by hand. Run from anywhere: python3 scripts/make-level-scene.py
+than written by hand. Run from anywhere: python3 scripts/make-level-scene.py [FOLDER]
+(FOLDER defaults to the repository's scenes/; a test writes elsewhere and compares.)
 """
 import json
 import math
 import random
 import re
 import struct
+import sys
 import zlib
 from pathlib import Path
 
@@ -21,6 +23,11 @@ LEVEL_WORDS = ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "
                "Eleven", "Twelve", "Thirteen", "Fourteen", "Fiftheen"]
 KINDS = [("wolf", "Wolf", 3.0), ("stag", "Stag", 2.5), ("rabbit", "Rabbit", 3.5), ("rhino", "Rhino", 2.0)]
 WAYPOINT_LETTERS = "abcdefgh"
+
+# The actions the Keys card rebinds, in its order, with their labels.
+KEYS_CARD = [("walkForward", "Walk forward"), ("walkBack", "Walk back"), ("walkLeft", "Step left"),
+             ("walkRight", "Step right"), ("run", "Run"), ("steady", "Steady the scope"), ("fire", "Fire"),
+             ("zoom", "Zoom"), ("changeMode", "Get out / Get in")]
 
 # Each landscape's scenery: trees, the treeline at its edge, undergrowth and a hut.
 JUNGLE_SCENERY = (["palm", "broadleaf", "palm"], ["broadleaf", "palm"], ["jungle-bush", "jungle-bush", "rock"], "hut")
@@ -56,10 +63,12 @@ def gui_button(name, op, label):
     return button(name, "/Canvas/GUI", "GUIManager", op, label)
 
 
-def label(name, text, caption=None, size=None):
+def label(name, text, caption=None, size=None, icon=None):
     fields = {"text": text}
     if caption:
         fields["caption"] = caption
+    if icon:
+        fields["icon"] = icon
     if size:
         fields["fontSize"] = size
     return {"name": name, "components": [{"class": "Text", "fields": fields}]}
@@ -69,6 +78,21 @@ def marker(name):
     """An object the level controller shows and hides with the HUD that draws nothing: the pedals
     and the steering it stands for are the vehicle kit's own canvases, so each shows once."""
     return {"name": name}
+
+
+def shortcut(obj, action):
+    """Gives an on-screen button a bound action that presses it, for when the pointer is captured."""
+    obj["components"].append({"class": "Shortcut", "fields": {"action": action}})
+    return obj
+
+
+def mode_canvas(name, children, on_foot=False):
+    """A canvas of one mode's controls: drawn only while the shooter is in that mode."""
+    fields = {"car": "/Car"}
+    if on_foot:
+        fields["onFoot"] = True
+    return {"name": name, "components": [{"class": "CanvasGroup"}, {"class": "ModeCanvas", "fields": fields}],
+            "children": children}
 
 
 def panel(name, children, active=False, color=(0.1, 0.1, 0.1)):
@@ -475,11 +499,16 @@ def controls_panel():
         button("Slower", at, "ControlSettings", "lessSensitive", "Slower aim"),
         label("InvertY", "Off", caption="Invert Y"),
         button("Invert", at, "ControlSettings", "switchInvertY", "Switch invert Y"),
+        button("Keys", "/Canvas/KeysPanel", "GameObject", "SetActive", "Keys", arg=True),
         button("Back", "/Canvas/ControlsPanel", "GameObject", "SetActive", "Back", arg=False),
     ])
+    keys = panel("KeysPanel", [label("Title", "Keys", size=36)] + [
+        button(action, at, "ControlSettings", "rebind", text, arg=action) for action, text in KEYS_CARD
+    ] + [button("Back", "/Canvas/KeysPanel", "GameObject", "SetActive", "Back", arg=False)])
     settings = {"name": "Controls", "components": [{"class": "ControlSettings", "fields": {
-        "sensitivityLabel": "/Canvas/ControlsPanel/Sensitivity", "invertLabel": "/Canvas/ControlsPanel/InvertY"}}]}
-    return [card, settings]
+        "sensitivityLabel": "/Canvas/ControlsPanel/Sensitivity", "invertLabel": "/Canvas/ControlsPanel/InvertY",
+        "keysPanel": "/Canvas/KeysPanel"}}]}
+    return [card, keys, settings]
 
 
 def scope_switch():
@@ -523,9 +552,9 @@ def scene():
     canvas = {"name": "Canvas", "children": [
         {"name": "GUI", "components": [{"class": "GUIManager", "fields": gui_fields}]},
         {"name": "HUD", "children": [marker("Gas"), marker("Brake"), marker("Right"), marker("Left")] + row([
-            gui_button("Pause", "OnPause", "Pause"),
-            label("Time", "00:00", caption="Time", size=30),
-            label("Target", "0", caption="Targets", size=30),
+            shortcut(gui_button("Pause", "OnPause", "Pause"), "pause"),
+            label("Time", "00:00", caption="Time", size=30, icon="clock"),
+            label("Target", "0", caption="Targets", size=30, icon="animal"),
         ], 0, 320, 150)},
         {"name": "TargetDown", "position": [0, 200, 0],
          "components": [{"class": "TargetDown", "fields": {"label": "/Canvas/TargetDown/Label"}}],
@@ -534,7 +563,8 @@ def scene():
         {"name": "ChangeButton", "active": False, "position": [0, -300, 0], "components": [
             {"class": "Buttonchange", "fields": {"caar": "/Car"}},
             {"class": "Button", "fields": {"label": "Get out / Get in", "onClick": [
-                {"target": "/Canvas/ChangeButton", "component": "Buttonchange", "op": "btnclick"}]}}]},
+                {"target": "/Canvas/ChangeButton", "component": "Buttonchange", "op": "btnclick"}]}},
+            {"class": "Shortcut", "fields": {"action": "changeMode"}}]},
         panel("PausePanel", [
             label("Title", "Paused", size=36),
             gui_button("Resume", "OnResume", "Resume"),
@@ -589,23 +619,25 @@ def scene():
             {"class": "LevelManager"}, {"class": "score"}, {"class": "ScoreManagernew"}]},
         {"name": "Ads", "components": [{"class": "hidebanner"}]},
         canvas,
-        {"name": "VehicleCanvas", "children": row([
+        mode_canvas("VehicleCanvas", row([
             car_button("SteerLeft", "steerLeft", "<", release="steerCentre"),
             car_button("SteerRight", "steerRight", ">", release="steerCentre"),
             car_button("Centre", "steerCentre", "|"),
             {"name": "Speed", "components": [
                 {"class": "Text", "fields": {"text": "0 km/h", "caption": "Speed", "fontSize": 26}},
                 {"class": "Speedometer", "fields": {"car": "/Car"}}]},
-        ], -440, -300, 80)},
-        {"name": "PedalCanvas", "children": row([
+        ], -440, -300, 80)),
+        mode_canvas("PedalCanvas", row([
             car_button("RaceGas", "gasDown", "Gas", release="pedalUp"),
             car_button("Brake", "brakeDown", "Brake", release="pedalUp"),
             car_button("Release", "pedalUp", "Release"),
-        ], 450, -300, 100)},
-        {"name": "MiniCanvasTwo", "children": row([
+        ], 450, -300, 100)),
+        mode_canvas("MiniCanvasTwo", row([
             button("Zoom", "/Car/GunPlayer", "Scope", "zoomIn", "Zoom"),
             button("Fire", "/Car/GunPlayer", "Rifle", "fire", "Fire"),
-        ], 450, -200, 130)},
+        ], 450, -200, 130), on_foot=True),
+        mode_canvas("WalkCanvas", [{"name": "Stick", "position": [-500, -240, 0], "components": [{"class": "TouchStick"}]}],
+                    on_foot=True),
         {"name": "CanvasThree", "children": [
             {"name": "Compass", "position": [0, 250, 0], "components": [
                 {"class": "Image", "fields": {"color": [0.9, 0.9, 0.9]}},
@@ -653,6 +685,9 @@ def scene():
                              {"class": "Camera", "fields": {"fieldOfView": 50}},
                              {"class": "AudioSource", "fields": {"clip": "rifle-shot"}},
                              {"class": "Scope"}, {"class": "Walker"},
+                             # The shooter's body on foot: it stands on the ground and stops at solid things.
+                             {"class": "CharacterController",
+                              "fields": {"radius": 0.3, "height": 1.8, "center": [0, -0.69, 0]}},
                              {"class": "BoxCollider", "fields": {"isTrigger": True, "size": [0.5, 1.6, 0.5],
                                                                  "center": [0, -0.8, 0]}}],
               "children": [{"name": "Feet", "components": [
@@ -847,6 +882,9 @@ def write(path, document):
 
 
 def main():
+    global SCENES
+    if len(sys.argv) > 1:
+        SCENES = Path(sys.argv[1])
     write(SCENES / "level1.json", scene())
     for name, document in PREFABS.items():
         write(SCENES / "prefabs" / f"{name}.json", document)
