@@ -209,7 +209,7 @@ def terrain(name):
             "size": [TERRAIN_SIZE, HILL_HEIGHT, TERRAIN_SIZE],
             "heightmapImage": {"file": heights_file, "low": 0, "high": HILL_HEIGHT},
             "alphamapImages": [weights_file],
-            "layerColors": colors}},
+            "layerColors": colors, "grip": GRIP[name]}},
         {"class": "terrainSwitch", "fields": {"terrain": "."}}]}
 
 
@@ -655,8 +655,8 @@ def scene():
                 "canvasThree": "/CanvasThree",
                 "canvasFour": "/CanvasFour"}},
             {"class": "toggle"}]},
-        # Flush with the terrains' level middle, where the car drives on this box rather than on the
-        # height field's triangles, and catching whatever leaves their edges; the terrains are what is seen.
+        # Flush with the terrains' level middle, where the car's wheels stand on this box rather
+        # than on the height field's triangles, and catching whatever leaves their edges; the terrains are what is seen.
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
             {"class": "BoxCollider", "fields": {"size": [2000, 1, 2000]}},
             {"class": "MeshRenderer", "enabled": False}]},
@@ -665,7 +665,8 @@ def scene():
         # shooter gets out at the driver's door, on the car's left.
         {"name": "Car", "position": [0, 0.76, 0], "components": [
             {"class": "Rigidbody", "fields": {"mass": 1200}},
-            {"class": "BoxCollider", "fields": {"size": [2, 1.5, 4]}},
+            # The body rides on its wheels' springs, clear of the ground.
+            {"class": "BoxCollider", "fields": {"size": [2, 1, 4]}},
             {"class": "Car", "fields": {"driver": "/Car/Driver"}},
             {"class": "MeshRenderer", "fields": {"mesh": "car-body", "color": [0.2, 0.4, 0.85]}},
             {"class": "CameraTarget", "fields": {"distance": 9, "height": 3, "lookAhead": 3, "lag": 0.35}},
@@ -731,8 +732,9 @@ def landscape_scenery(kinds):
     """The landscape's scenery, around the middle of the terrain, whose object sits at its corner."""
     trees, edge, undergrowth, hut = kinds
     children = [
-        scatter("Trees", trees, 70, 11, 100, 280),
-        # The level's edge: a dense treeline, its trees larger than the rest.
+        solid(scatter("Trees", trees, 70, 11, 100, 280), TRUNK),
+        # The level's edge: a dense treeline, its trees larger than the rest (behind the edge wall,
+        # out of the car's reach, so not solid).
         scatter("Treeline", edge, 120, 12, 283, 300, (1.3, 1.8)),
         # Bushes and rocks near the start, inside the ring where the animals roam.
         scatter("Undergrowth", undergrowth, 40, 13, 16, 46),
@@ -753,8 +755,53 @@ def landscape(terrain_object, sky, ground, kinds, sound):
     """A terrain with the sky it is seen under, its ground's look, its scenery and its own sound."""
     terrain_object["components"].append({"class": "Sky", "fields": sky})
     terrain_object["components"].append({"class": "TerrainLayers", "fields": {"textures": ground}})
-    terrain_object["children"] = landscape_scenery(kinds) + [sound]
+    terrain_object["children"] = landscape_scenery(kinds) + [edge_barrier(terrain_object["name"]), sound]
     return terrain_object
+
+
+# What a car meets among the scenery, in the meshes' own units: a tree's trunk.
+TRUNK = ([0.6, 3.4, 0.6], [0, 1.7, 0])
+
+
+def solid(scattered, box, kinds=None):
+    """The scattered meshes (of the listed kinds, else all) stand as solid boxes too."""
+    fields = {"size": box[0], "center": box[1]}
+    if kinds:
+        fields["meshes"] = kinds
+    scattered["components"].append({"class": "ScatterSolids", "fields": fields})
+    return scattered
+
+
+# The edge of the world: a ring of stone wall between the last trees and the treeline, so the car
+# meets it rather than drive off into nothing. Each stretch stands on the terrain below it, from
+# under its lowest ground to a man's height over its highest.
+BARRIER_RADIUS = 281.5
+BARRIER_STRETCHES = 48
+BARRIER_COLORS = {"JungleTerrain": [0.47, 0.42, 0.36], "SnowTerrain": [0.42, 0.43, 0.47]}
+# How well tyres hold on each landscape's ground.
+GRIP = {"JungleTerrain": 1.0, "SnowTerrain": 0.25}
+
+
+def edge_barrier(terrain_name):
+    hills = waves(LANDSCAPES[terrain_name][0], 0.008, 0.03)
+    half = TERRAIN_SIZE / 2
+    length = 2 * math.pi * BARRIER_RADIUS / BARRIER_STRETCHES + 0.6  # a little overlap: no gaps
+    stretches = []
+    for i in range(BARRIER_STRETCHES):
+        angle = 2 * math.pi * i / BARRIER_STRETCHES
+        ground = []
+        for along in (-0.5, -0.25, 0, 0.25, 0.5):
+            a = angle + along * 2 * math.pi / BARRIER_STRETCHES
+            ground.append(terrain_height(hills, BARRIER_RADIUS * math.sin(a), BARRIER_RADIUS * math.cos(a)))
+        bottom, top = min(ground) - 1.0, max(ground) + 1.6
+        stretches.append({
+            "name": f"Wall{i}",
+            "position": rounded([BARRIER_RADIUS * math.sin(angle) + half, (bottom + top) / 2,
+                                 BARRIER_RADIUS * math.cos(angle) + half]),
+            "rotation": [0, round(math.degrees(angle), 2), 0],
+            "scale": rounded([length, top - bottom, 1.0]),
+            "components": [{"class": "MeshRenderer", "fields": {"color": BARRIER_COLORS[terrain_name]}}]})
+    return {"name": "EdgeBarrier", "components": [{"class": "SolidChildren"}], "children": stretches}
 
 
 def prefab(name, kind_parameter, hit_value, size, color, struck, marked=True):

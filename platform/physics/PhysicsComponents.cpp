@@ -3,6 +3,7 @@
 #include "platform/core/Registry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/SolidChildren.h"
 
 namespace kestravel {
 
@@ -12,6 +13,7 @@ void registerPhysicsComponents() {
     r.add<BoxCollider>("BoxCollider");
     r.add<Rigidbody>("Rigidbody");
     r.add<CharacterController>("CharacterController");
+    r.add<SolidChildren>("SolidChildren");
 }
 
 }  // namespace kestravel

@@ -184,4 +184,16 @@ void PhysicsSystem::moveBodies(GameObject& object) {
             physics_.setPose(c->body(), c->worldCenter(), object.transform().rotation());
 }
 
+bool PhysicsSystem::driveVehicle(const BoxCollider& chassis, const VehicleDesc& desc, const VehicleControls& controls) {
+    const BodyId id = chassis.body();
+    if (!id || chassis.isTrigger || !liveRigidbody(chassis)) return false;
+    if (!physics_.hasVehicle(id)) physics_.addVehicle(id, desc);
+    physics_.driveVehicle(id, controls);
+    return true;
+}
+
+VehicleState PhysicsSystem::vehicleState(const BoxCollider& chassis) const {
+    return chassis.body() && physics_.hasVehicle(chassis.body()) ? physics_.vehicleState(chassis.body()) : VehicleState{};
+}
+
 }  // namespace kestravel

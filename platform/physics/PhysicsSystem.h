@@ -36,6 +36,11 @@ public:
     // dynamic body itself (a dynamic body's pose is otherwise the simulation's own).
     void moveBodies(GameObject& object);
 
+    // Raycast wheels under the collider's dynamic body, made on first use (and again when the body
+    // is made anew), driven by `controls` from the next step on. False when it has no such body.
+    bool driveVehicle(const BoxCollider& chassis, const VehicleDesc& desc, const VehicleControls& controls);
+    VehicleState vehicleState(const BoxCollider& chassis) const;  // as of the last step
+
     void colliderEnabled(BoxCollider& collider);
     void colliderDisabled(BoxCollider& collider);
     void rigidbodyChanged(GameObject& object);  // added or removed: bodies are made again

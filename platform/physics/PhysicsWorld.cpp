@@ -76,8 +76,10 @@ PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& body : bodies_)
+    for (auto& body : bodies_) {
+        if (body && body->vehicle) bullet_->world.removeAction(body->vehicle.get());
         if (body && body->enabled) bullet_->world.removeRigidBody(body->rigid.get());
+    }
 }
 
 BodyId PhysicsWorld::add(const BodyDesc& desc) {
@@ -118,6 +120,7 @@ BodyId PhysicsWorld::insert(std::unique_ptr<Body> body) {
 void PhysicsWorld::remove(BodyId id) {
     Body* body = find(id, "remove");
     if (!body) return;
+    if (body->vehicle) bullet_->world.removeAction(body->vehicle.get());
     if (body->enabled) detach(*body);
     triggers_.erase(id);
     std::erase(bullet_->heightFields, id);

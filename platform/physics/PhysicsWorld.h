@@ -19,6 +19,8 @@
 #include <glm/vector_relational.hpp>
 #include <optional>
 
+#include "platform/physics/Vehicle.h"
+
 namespace kestravel {
 
 using BodyId = int;  // never reused within one PhysicsWorld
@@ -140,6 +142,13 @@ public:
     std::optional<PhysicsHit> heightFieldBelow(glm::vec3 point) const;
 
     uint64_t userData(BodyId id) const;
+
+    // Raycast wheels (Vehicle.h) under a dynamic box body, replacing any it had; they go with the
+    // body. While the body is kinematic or disabled they leave it alone.
+    void addVehicle(BodyId chassis, const VehicleDesc& desc);
+    bool hasVehicle(BodyId chassis) const;
+    void driveVehicle(BodyId chassis, const VehicleControls& controls);  // for the next steps
+    VehicleState vehicleState(BodyId chassis) const;  // as of the last step
 
     // From the last step, by trigger id: Stay for each body whose shape overlaps or touches an
     // enabled trigger (other triggers included), then Leave once for each body that overlapped

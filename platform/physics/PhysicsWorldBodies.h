@@ -37,6 +37,7 @@ struct PhysicsWorld::Body {
     glm::vec3 corner{0.0f};      // the grid's corner from the body's position (Bullet's centre)
     std::unique_ptr<btRigidBody> rigid;
     std::vector<std::pair<BodyId, uint64_t>> overlaps;  // triggers: what overlapped after the last step, by id
+    std::unique_ptr<btRaycastVehicle> vehicle;  // its wheels, if it has any (an action of the world)
 
     bool moves() const { return desc.dynamic && !desc.kinematic; }
 };

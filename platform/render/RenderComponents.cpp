@@ -5,6 +5,7 @@
 #include "platform/render/CameraTarget.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Scatter.h"
+#include "platform/render/ScatterSolids.h"
 #include "platform/render/Sky.h"
 #include "platform/render/TerrainLayers.h"
 
@@ -59,6 +60,7 @@ void registerRenderComponents() {
     r.add<CameraTarget>("CameraTarget");
     r.add<MeshRenderer>("MeshRenderer");
     r.add<Scatter>("Scatter");
+    r.add<ScatterSolids>("ScatterSolids");
     r.add<Sky>("Sky");
     r.add<TerrainLayers>("TerrainLayers");
 }

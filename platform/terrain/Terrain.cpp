@@ -107,6 +107,7 @@ void Terrain::describe(ClassInfo<Terrain>& c) {
     c.fields.push_back(dataField("layerColors", &TerrainData::layerColors));
     c.fields.push_back(heightmapImageField());
     c.fields.push_back(alphamapImagesField());
+    c.field("grip", &Terrain::grip);
     c.check([](const Terrain& t) -> std::optional<std::string> {
         const TerrainData& d = t.terrainData;
         const auto n = std::to_string(d.heightmapResolution), a = std::to_string(d.alphamapResolution);

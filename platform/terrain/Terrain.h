@@ -15,6 +15,8 @@ namespace kestravel {
 class Terrain : public Collider {
 public:
     TerrainData terrainData;
+    // How well tyres hold on this ground: 1 on firm earth, less on snow and ice.
+    float grip = 1.0f;
 
     glm::vec3 boundsCenter() const override;
     float SampleHeight(glm::vec3 worldPosition) const;  // world height of the ground below
