@@ -13,12 +13,26 @@ using namespace kestravel;
 
 namespace {
 
+// The level's clock runs out after 200 s and the main menu follows; a long run would time mostly
+// the menu. So the level starts again, untimed, well before that.
 void LevelSceneFrame(benchmark::State& state) {
+    constexpr int kFramesPerLevel = 3000;  // 50 s of play
     World world(GameWorld::options());
     world.prefs().setInt("levelselect", 15);
-    world.loadScene("Level1");
-    world.stepFrames(2);
+    auto startLevel = [&] {
+        world.loadScene("Level1");
+        world.stepFrames(2);
+        Log::clear();
+    };
+    startLevel();
+    int frames = 0;
     for (auto _ : state) {
+        if (++frames == kFramesPerLevel) {
+            state.PauseTiming();
+            startLevel();
+            frames = 0;
+            state.ResumeTiming();
+        }
         world.step();
         Log::clear();
     }
