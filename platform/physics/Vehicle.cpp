@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/app/Log.h"
 #include "platform/physics/PhysicsConvert.h"
@@ -21,47 +22,64 @@ public:
     GroundRays(btDynamicsWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        // Bullet's ray against a convex shape is iterative, and on a box hundreds of metres wide (a
+        // floor) it is slow and comes back a centimetre or so off, which a spring turns into a
+        // jitter. Boxes the ray's broadphase meets are set aside and hit exactly afterwards.
         struct Nearest : btCollisionWorld::ClosestRayResultCallback {
-            Nearest(const btVector3& from, const btVector3& to, const btCollisionObject& self)
-                : ClosestRayResultCallback(from, to), self(self) {
+            Nearest(const btVector3& from, const btVector3& to, const btCollisionObject& self,
+                    std::vector<const btCollisionObject*>& boxes)
+                : ClosestRayResultCallback(from, to), self(self), boxes(boxes) {
                 m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
                 m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger;
             }
             bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != &self && ClosestRayResultCallback::needsCollision(proxy);
+                if (proxy->m_clientObject == &self || !ClosestRayResultCallback::needsCollision(proxy)) return false;
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+                boxes.push_back(object);
+                return false;
             }
             const btCollisionObject& self;
-        } nearest(from, to, chassis_);
+            std::vector<const btCollisionObject*>& boxes;
+        } nearest(from, to, chassis_, boxes_);
+        boxes_.clear();
         world_.rayTest(from, to, nearest);
-        if (!nearest.hasHit()) return nullptr;
-        result.m_hitPointInWorld = nearest.m_hitPointWorld;
-        result.m_hitNormalInWorld = nearest.m_hitNormalWorld.normalized();
-        result.m_distFraction = nearest.m_closestHitFraction;
-        exactOnBox(*nearest.m_collisionObject, from, to, result);
+        const btCollisionObject* hit = nullptr;
+        if (nearest.hasHit()) {
+            hit = nearest.m_collisionObject;
+            result.m_hitPointInWorld = nearest.m_hitPointWorld;
+            result.m_hitNormalInWorld = nearest.m_hitNormalWorld.normalized();
+            result.m_distFraction = nearest.m_closestHitFraction;
+        } else {
+            result.m_distFraction = 1;
+        }
+        for (const btCollisionObject* box : boxes_)
+            if (exactOnBox(*box, from, to, result)) hit = box;
+        if (!hit) result.m_distFraction = -1;  // what Bullet's own raycaster leaves on a miss
         // Bullet pushes back on what a wheel stands on as on a rigid body; static ones take no push.
-        return const_cast<btCollisionObject*>(nearest.m_collisionObject);
+        return const_cast<btCollisionObject*>(hit);
     }
 
 private:
-    // Bullet's ray against a convex shape is iterative, and on a box hundreds of metres wide (a
-    // floor) it comes back a centimetre or so off, which a spring turns into a jitter. A box's
-    // hit is worked out exactly instead.
-    static void exactOnBox(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+    // Takes the box's hit when it is nearer than the one in `result`.
+    static bool exactOnBox(const btCollisionObject& object, const btVector3& from, const btVector3& to,
                            btVehicleRaycasterResult& result) {
-        if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
         const btVector3 half = static_cast<const btBoxShape*>(object.getCollisionShape())->getHalfExtentsWithMargin();
         const btTransform toLocal = object.getWorldTransform().inverse();
         btScalar fraction = 1;
         btVector3 normal;
-        if (!btRayAabb(toLocal(from), toLocal(to), -half, half, fraction, normal)) return;
+        if (!btRayAabb(toLocal(from), toLocal(to), -half, half, fraction, normal)) return false;
+        if (!(fraction < result.m_distFraction)) return false;
         result.m_distFraction = fraction;
         result.m_hitPointInWorld = from.lerp(to, fraction);
         const btVector3 face = object.getWorldTransform().getBasis() * normal;
         result.m_hitNormalInWorld = face.dot(to - from) > 0 ? -face : face;  // the face the ray meets
+        return true;
     }
 
     btDynamicsWorld& world_;
     const btCollisionObject& chassis_;
+    std::vector<const btCollisionObject*> boxes_;  // kept between rays
 };
 
 struct RaysHolder {
