@@ -726,9 +726,12 @@ def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2), clear=Non
     return {"name": name, "components": [{"class": "Scatter", "fields": fields}]}
 
 
-def placed(name, mesh, position, turn=0):
-    return {"name": name, "position": position, "rotation": [0, turn, 0],
-            "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
+def placed(name, mesh, position, turn=0, box=None):
+    """A mesh set down in the scenery; `box` (its size and centre) makes it solid."""
+    components = [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]
+    if box:
+        components.append({"class": "BoxCollider", "fields": {"size": box[0], "center": box[1]}})
+    return {"name": name, "position": position, "rotation": [0, turn, 0], "components": components}
 
 
 def landscape_scenery(kinds):
@@ -742,9 +745,9 @@ def landscape_scenery(kinds):
         # Bushes and rocks near the start, inside the ring where the animals roam; the rocks are
         # solid, so the lane the car sets off along is kept clear.
         solid(scatter("Undergrowth", undergrowth, 40, 13, 16, 46, clear=START_LANE), ROCK, ["rock"]),
-        placed("Hut", hut, [-24, 0, -20], 35),
+        placed("Hut", hut, [-24, 0, -20], 35, HUT),
     ]
-    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0) for i in range(4)]
+    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0, FENCE) for i in range(4)]
     half = TERRAIN_SIZE / 2
     return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
 
@@ -766,6 +769,9 @@ def landscape(terrain_object, sky, ground, kinds, sound):
 # What a car meets among the scenery, in the meshes' own units: a tree's trunk, a rock.
 TRUNK = ([0.6, 3.4, 0.6], [0, 1.7, 0])
 ROCK = ([1.9, 0.9, 1.6], [0, 0.3, 0])
+# The hut's walls and four metres of fence, as their meshes stand.
+HUT = ([3.2, 2.2, 2.6], [0, 1.1, 0])
+FENCE = ([4.1, 1.2, 0.14], [0, 0.6, 0])
 # The car starts at the middle facing +z: nothing solid is scattered in the way ahead of it.
 START_LANE = ([-8, -1, -2], [8, 1, 50])
 

@@ -1,6 +1,6 @@
 // The level's car among what stands in the world, through the physics: it rests on its springs
-// on flat ground and on a hillside, the wall at the edge of the world, a tree, a rock and an
-// animal stop it (the animal is not shoved off its place), and on snow it brakes over a longer way.
+// on flat ground and on a hillside, the wall at the edge of the world, a tree, a rock, the hut,
+// its fence and an animal stop it (the animal is not shoved off its place), and on snow it brakes over a longer way.
 #include "tests/level/LevelWorld.h"
 
 #include <cmath>
@@ -142,6 +142,30 @@ TEST_F(CarInTheWorld, ARockStopsTheCar) {
     EXPECT_GT(closestWithGasHeld(*rock, 180), kHalfLength + 0.5f) << "the rock is met by the car's nose";
     EXPECT_LT(glm::length(glm::vec2(carPose().position().x - rock->x, carPose().position().z - rock->z)), 4.0f)
         << "it drove up to the rock";
+}
+
+// The hut and the fence by it, each driven at square on from 12 m off: the car's middle keeps
+// `least` from the thing's middle, its nose against the wall.
+TEST_F(CarInTheWorld, TheHutAndItsFenceStopTheCar) {
+    struct Case {
+        const char* path;
+        glm::vec3 way;
+        float least;
+    };
+    const Case cases[] = {
+        // Turned 35 degrees: at least its half depth, 1.3 m, out.
+        {"/Landscapes/JungleTerrain/Scenery/Hut", {0, 0, -1}, kHalfLength + 1.3f - 0.1f},
+        // From the far side: the nose presses a little into the thin rails as it meets them.
+        {"/Landscapes/JungleTerrain/Scenery/Fence2", {0, 0, 1}, kHalfLength - 0.25f},
+    };
+    for (const Case& c : cases) {
+        start(1);
+        const glm::vec3 at = game.object(c.path).transform().position();
+        place(at.x - c.way.x * 12, at.z - c.way.z * 12, c.way);
+        EXPECT_GT(closestWithGasHeld(at, 180), c.least) << c.path;
+        EXPECT_LT(glm::distance(glm::vec2(carPose().position().x, carPose().position().z), glm::vec2(at.x, at.z)), 5.0f)
+            << "it drove up to " << c.path;
+    }
 }
 
 TEST_F(CarInTheWorld, AnAnimalStopsTheCarAndIsNotShovedOffItsPlace) {
