@@ -727,11 +727,14 @@ def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2), clear=Non
 
 
 def placed(name, mesh, position, turn=0, box=None):
-    """A mesh set down in the scenery; `box` (its size and centre) makes it solid."""
-    components = [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]
+    """A mesh set down in the scenery; `box` (its size and centre) makes it solid, as a static
+    body that costs nothing per step: a child of that size stands for it."""
+    placement = {"name": name, "position": position, "rotation": [0, turn, 0],
+                 "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
     if box:
-        components.append({"class": "BoxCollider", "fields": {"size": box[0], "center": box[1]}})
-    return {"name": name, "position": position, "rotation": [0, turn, 0], "components": components}
+        placement["components"].append({"class": "SolidChildren"})
+        placement["children"] = [{"name": "Solid", "position": box[1], "scale": box[0]}]
+    return placement
 
 
 def landscape_scenery(kinds):
