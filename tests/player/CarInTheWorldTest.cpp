@@ -127,15 +127,8 @@ TEST_F(CarInTheWorld, ATreeStopsTheCar) {
 // A rock of the undergrowth near the start, driven at from the middle's side.
 TEST_F(CarInTheWorld, ARockStopsTheCar) {
     start(1);
-    const std::vector<glm::vec3> rocks = scatteredSpots(game.object("/Landscapes/JungleTerrain/Scenery/Undergrowth"), "rock");
-    ASSERT_FALSE(rocks.empty());
-    auto alone = [&](const glm::vec3& r) {
-        for (const glm::vec3& other : rocks)
-            if (&other != &r && glm::distance(other, r) < 16.0f) return false;
-        return true;
-    };
-    auto rock = std::find_if(rocks.begin(), rocks.end(), alone);
-    ASSERT_NE(rock, rocks.end());
+    const std::optional<glm::vec3> rock = rockAlone(game.object("/Landscapes/JungleTerrain/Scenery/Undergrowth"), 16.0f);
+    ASSERT_TRUE(rock);
     const glm::vec3 way = glm::normalize(glm::vec3(rock->x, 0, rock->z));
     place(rock->x - way.x * 12, rock->z - way.z * 12, way);
     // The smallest rock reaches 0.6 m out from its middle.

@@ -116,14 +116,8 @@ TEST_F(Walking, ARockAndTheCarStopTheWalkAndAHillIsWalkedUp) {
 // (its box reaches 0.64 to 1.5 m out from its middle, with its random turn and size).
 TEST_F(Walking, TheUndergrowthsRocksStopTheWalk) {
     ASSERT_TRUE(press(kChangeButton).pressed);
-    const std::vector<glm::vec3> rocks = scatteredSpots(game.object("/Landscapes/JungleTerrain/Scenery/Undergrowth"), "rock");
-    auto alone = [&](const glm::vec3& r) {
-        for (const glm::vec3& other : rocks)
-            if (&other != &r && glm::distance(other, r) < 6.0f) return false;
-        return true;
-    };
-    auto rock = std::find_if(rocks.begin(), rocks.end(), alone);
-    ASSERT_NE(rock, rocks.end());
+    const std::optional<glm::vec3> rock = rockAlone(game.object("/Landscapes/JungleTerrain/Scenery/Undergrowth"), 6.0f);
+    ASSERT_TRUE(rock);
     const glm::vec3 way = glm::normalize(glm::vec3(rock->x, 0, rock->z));
     shooter().setPosition({rock->x - way.x * 3, shooter().position().y, rock->z - way.z * 3});
     shooter().setRotation(glm::quatLookAtLH(way, glm::vec3(0, 1, 0)));
