@@ -14,7 +14,7 @@ using namespace kestravel;
 namespace {
 
 // The level's clock runs out after 200 s and the main menu follows; a long run would time mostly
-// the menu. So the level starts again, untimed, well before that.
+// the menu. So the level starts again, untimed, well before that or whenever it has been left.
 void LevelSceneFrame(benchmark::State& state) {
     constexpr int kFramesPerLevel = 3000;  // 50 s of play
     World world(GameWorld::options());
@@ -27,7 +27,7 @@ void LevelSceneFrame(benchmark::State& state) {
     startLevel();
     int frames = 0;
     for (auto _ : state) {
-        if (++frames == kFramesPerLevel) {
+        if (++frames == kFramesPerLevel || world.sceneName() != "Level1") {
             state.PauseTiming();
             startLevel();
             frames = 0;
