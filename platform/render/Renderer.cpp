@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -348,7 +349,7 @@ Renderer::Batch* Renderer::batchFor(const std::string& kind) {
     return &batch;
 }
 
-void Renderer::collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light) {
+void Renderer::collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light, const glm::vec3& eye) {
     for (auto& [kind, batch] : batches_) {
         batch.upright.clear();
         batch.mirrored.clear();
@@ -372,6 +373,19 @@ void Renderer::collect(const World& world, const glm::mat4& viewProjection, cons
         if (!frustum.mayContain(mesh->lo, mesh->hi, draw.model)) continue;
         auto& list = glm::determinant(glm::mat3(draw.model)) < 0 ? batch->mirrored : batch->upright;
         list.push_back({draw.model, draw.color});
+    }
+    // Near to far, so that early depth rejection skips most of what nearer solids cover.
+    const auto distance = [&](const MeshInstance& instance) {
+        const glm::vec3 offset = glm::vec3(instance.model[3]) - eye;
+        return glm::dot(offset, offset);
+    };
+    const auto nearer = [&](const MeshInstance& a, const MeshInstance& b) { return distance(a) < distance(b); };
+    for (auto& [kind, batch] : batches_) {
+        std::sort(batch.upright.begin(), batch.upright.end(), nearer);
+        std::sort(batch.mirrored.begin(), batch.mirrored.end(), nearer);
+        batch.nearest = std::numeric_limits<float>::max();
+        for (const auto* list : {&batch.upright, &batch.mirrored})
+            if (!list->empty()) batch.nearest = std::min(batch.nearest, distance(list->front()));
     }
 }
 
@@ -469,7 +483,7 @@ void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
     const Air air = airOf(world);
     const glm::vec3 forward = glm::normalize(view.forward * glm::vec3(1, 0, 1) + glm::vec3(0, 1e-4f, 0));
     const glm::mat4 light = ShadowMap::lightMatrix(view.eye + forward * (0.6f * kShadowRadius), air.toSun, kShadowRadius);
-    collect(world, viewProjection, light);
+    collect(world, viewProjection, light, view.eye);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -492,8 +506,11 @@ void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
     // Solids first, then the ground they stand on, so that the ground costs only a depth test
     // where something already covers it.
     useLitProgram(meshProgram_, viewProjection, view, air, light);
+    std::vector<Batch*> solids;
     for (auto& [kind, batch] : batches_)
-        if (kind != kGroundMesh) drawBatch(batch);
+        if (kind != kGroundMesh && (!batch.upright.empty() || !batch.mirrored.empty())) solids.push_back(&batch);
+    std::sort(solids.begin(), solids.end(), [](const Batch* a, const Batch* b) { return a->nearest < b->nearest; });
+    for (Batch* batch : solids) drawBatch(*batch);
     glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
     useLitProgram(terrainProgram_, viewProjection, view, air, light);

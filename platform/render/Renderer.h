@@ -52,6 +52,7 @@ private:
         std::unique_ptr<MeshBuffers> buffers;
         std::vector<MeshInstance> upright, mirrored;
         std::vector<MeshInstance> casters;  // those in the sun's shadow map, seen or not
+        float nearest = 0;                  // squared distance of its nearest seen instance to the eye
     };
 
     // The scene's sky and light for this frame.
@@ -72,7 +73,7 @@ private:
 
     explicit Renderer(const RenderSettings& settings);
     bool build(std::string& error);
-    void collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light);
+    void collect(const World& world, const glm::mat4& viewProjection, const glm::mat4& light, const glm::vec3& eye);
     Batch* batchFor(const std::string& kind);
     void drawBatch(Batch& batch);
     void useLitProgram(unsigned program, const glm::mat4& viewProjection, const View& view, const Air& air,
