@@ -717,15 +717,24 @@ def ambient(name, clip):
         {"class": "AudioSource", "fields": {"clip": clip, "loop": True, "playOnAwake": True, "volume": 0.5}}]}
 
 
-def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2)):
-    return {"name": name, "components": [{"class": "Scatter", "fields": {
-        "meshes": meshes, "count": count, "seed": seed, "innerRadius": inner, "outerRadius": outer,
-        "minScale": scale[0], "maxScale": scale[1]}}]}
+def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2), clear=None):
+    """`clear`, a box (its two corners) in the scenery's space, is kept free of what is scattered."""
+    fields = {"meshes": meshes, "count": count, "seed": seed, "innerRadius": inner, "outerRadius": outer,
+              "minScale": scale[0], "maxScale": scale[1]}
+    if clear:
+        fields["clearMin"], fields["clearMax"] = clear
+    return {"name": name, "components": [{"class": "Scatter", "fields": fields}]}
 
 
-def placed(name, mesh, position, turn=0):
-    return {"name": name, "position": position, "rotation": [0, turn, 0],
-            "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
+def placed(name, mesh, position, turn=0, box=None):
+    """A mesh set down in the scenery; `box` (its size and centre) makes it solid, as a static
+    body that costs nothing per step: a child of that size stands for it."""
+    placement = {"name": name, "position": position, "rotation": [0, turn, 0],
+                 "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
+    if box:
+        placement["components"].append({"class": "SolidChildren"})
+        placement["children"] = [{"name": "Solid", "position": box[1], "scale": box[0]}]
+    return placement
 
 
 def landscape_scenery(kinds):
@@ -736,11 +745,12 @@ def landscape_scenery(kinds):
         # The level's edge: a dense treeline, its trees larger than the rest (behind the edge wall,
         # out of the car's reach, so not solid).
         scatter("Treeline", edge, 120, 12, 283, 300, (1.3, 1.8)),
-        # Bushes and rocks near the start, inside the ring where the animals roam.
-        scatter("Undergrowth", undergrowth, 40, 13, 16, 46),
-        placed("Hut", hut, [-24, 0, -20], 35),
+        # Bushes and rocks near the start, inside the ring where the animals roam; the rocks are
+        # solid, so the lane the car sets off along is kept clear.
+        solid(scatter("Undergrowth", undergrowth, 40, 13, 16, 46, clear=START_LANE), ROCK, ["rock"]),
+        placed("Hut", hut, [-24, 0, -20], 35, HUT),
     ]
-    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0) for i in range(4)]
+    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0, FENCE) for i in range(4)]
     half = TERRAIN_SIZE / 2
     return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
 
@@ -759,8 +769,14 @@ def landscape(terrain_object, sky, ground, kinds, sound):
     return terrain_object
 
 
-# What a car meets among the scenery, in the meshes' own units: a tree's trunk.
+# What a car meets among the scenery, in the meshes' own units: a tree's trunk, a rock.
 TRUNK = ([0.6, 3.4, 0.6], [0, 1.7, 0])
+ROCK = ([1.9, 0.9, 1.6], [0, 0.3, 0])
+# The hut's walls and four metres of fence, as their meshes stand.
+HUT = ([3.2, 2.2, 2.6], [0, 1.1, 0])
+FENCE = ([4.1, 1.2, 0.14], [0, 0.6, 0])
+# The car starts at the middle facing +z: nothing solid is scattered in the way ahead of it.
+START_LANE = ([-8, -1, -2], [8, 1, 50])
 
 
 def solid(scattered, box, kinds=None):

@@ -36,6 +36,8 @@ void Scatter::describe(ClassInfo<Scatter>& c) {
     c.field("outerRadius", &Scatter::outerRadius);
     c.field("minScale", &Scatter::minScale);
     c.field("maxScale", &Scatter::maxScale);
+    c.field("clearMin", &Scatter::clearMin);
+    c.field("clearMax", &Scatter::clearMax);
 }
 
 void Sky::describe(ClassInfo<Sky>& c) {

@@ -21,7 +21,9 @@ std::vector<Scatter::Placement> Scatter::placements() const {
         const float turn = 6.2831853f * unit(random);
         const float size = minScale + (maxScale - minScale) * unit(random);
         const std::string& mesh = meshes[size_t(unit(random) * float(meshes.size())) % meshes.size()];
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(radius * std::sin(angle), 0.0f, radius * std::cos(angle)));
+        const glm::vec3 at(radius * std::sin(angle), 0.0f, radius * std::cos(angle));
+        if (glm::all(glm::greaterThan(at, clearMin)) && glm::all(glm::lessThan(at, clearMax))) continue;
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), at);
         local = glm::rotate(local, turn, glm::vec3(0, 1, 0));
         out.push_back({&mesh, glm::scale(local, glm::vec3(size))});
     }

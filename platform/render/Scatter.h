@@ -21,6 +21,8 @@ public:
     float outerRadius = 100.0f;
     float minScale = 0.8f;
     float maxScale = 1.2f;
+    glm::vec3 clearMin{0.0f};
+    glm::vec3 clearMax{0.0f};
 
     struct Placement {
         const std::string* mesh;

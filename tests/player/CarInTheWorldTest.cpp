@@ -1,6 +1,6 @@
 // The level's car among what stands in the world, through the physics: it rests on its springs
-// on flat ground and on a hillside, the wall at the edge of the world, a tree and an animal stop
-// it (the animal is not shoved off its place), and on snow it brakes over a longer way.
+// on flat ground and on a hillside, the wall at the edge of the world, a tree, a rock, the hut,
+// its fence and an animal stop it (the animal is not shoved off its place), and on snow it brakes over a longer way.
 #include "tests/level/LevelWorld.h"
 
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/kits/Car.h"
-#include "platform/render/Scatter.h"
 #include "platform/terrain/Terrain.h"
+#include "tests/player/ScatteredSpots.h"
 
 using namespace kestravel;
 
@@ -108,10 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Landscapes, CarAtTheEdge, ::testing::Values(1, 8),
 
 TEST_F(CarInTheWorld, ATreeStopsTheCar) {
     start(1);
-    GameObject& trees = game.object("/Landscapes/JungleTerrain/Scenery/Trees");
-    std::vector<glm::vec3> trunks;
-    for (const Scatter::Placement& p : trees.getComponent<Scatter>()->placements())
-        trunks.push_back(glm::vec3(trees.transform().localToWorld() * p.local * glm::vec4(0, 0, 0, 1)));
+    const std::vector<glm::vec3> trunks = scatteredSpots(game.object("/Landscapes/JungleTerrain/Scenery/Trees"));
     // One on the flat with no other tree near, to drive at from the middle.
     auto alone = [&](const glm::vec3& t) {
         for (const glm::vec3& other : trunks)
@@ -125,6 +122,43 @@ TEST_F(CarInTheWorld, ATreeStopsTheCar) {
     EXPECT_GT(closestWithGasHeld(*tree, 180), kHalfLength - 0.1f) << "the trunk is met by the car's nose";
     EXPECT_LT(glm::length(glm::vec2(carPose().position().x - tree->x, carPose().position().z - tree->z)), 3.0f)
         << "it drove up to the tree";
+}
+
+// A rock of the undergrowth near the start, driven at from the middle's side.
+TEST_F(CarInTheWorld, ARockStopsTheCar) {
+    start(1);
+    const std::optional<glm::vec3> rock = rockAlone(game.object("/Landscapes/JungleTerrain/Scenery/Undergrowth"), 16.0f);
+    ASSERT_TRUE(rock);
+    const glm::vec3 way = glm::normalize(glm::vec3(rock->x, 0, rock->z));
+    place(rock->x - way.x * 12, rock->z - way.z * 12, way);
+    // The smallest rock reaches 0.6 m out from its middle.
+    EXPECT_GT(closestWithGasHeld(*rock, 180), kHalfLength + 0.5f) << "the rock is met by the car's nose";
+    EXPECT_LT(glm::length(glm::vec2(carPose().position().x - rock->x, carPose().position().z - rock->z)), 4.0f)
+        << "it drove up to the rock";
+}
+
+// The hut and the fence by it, each driven at square on from 12 m off: the car's middle keeps
+// `least` from the thing's middle, its nose against the wall.
+TEST_F(CarInTheWorld, TheHutAndItsFenceStopTheCar) {
+    struct Case {
+        const char* path;
+        glm::vec3 way;
+        float least;
+    };
+    const Case cases[] = {
+        // Turned 35 degrees: at least its half depth, 1.3 m, out.
+        {"/Landscapes/JungleTerrain/Scenery/Hut", {0, 0, -1}, kHalfLength + 1.3f - 0.1f},
+        // From the far side: the nose presses a little into the thin rails as it meets them.
+        {"/Landscapes/JungleTerrain/Scenery/Fence2", {0, 0, 1}, kHalfLength - 0.25f},
+    };
+    for (const Case& c : cases) {
+        start(1);
+        const glm::vec3 at = game.object(c.path).transform().position();
+        place(at.x - c.way.x * 12, at.z - c.way.z * 12, c.way);
+        EXPECT_GT(closestWithGasHeld(at, 180), c.least) << c.path;
+        EXPECT_LT(glm::distance(glm::vec2(carPose().position().x, carPose().position().z), glm::vec2(at.x, at.z)), 5.0f)
+            << "it drove up to " << c.path;
+    }
 }
 
 TEST_F(CarInTheWorld, AnAnimalStopsTheCarAndIsNotShovedOffItsPlace) {

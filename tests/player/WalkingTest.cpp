@@ -11,6 +11,7 @@
 #include "platform/kits/Walker.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/TouchStick.h"
+#include "tests/player/ScatteredSpots.h"
 
 using namespace kestravel;
 
@@ -109,6 +110,23 @@ TEST_F(Walking, ARockAndTheCarStopTheWalkAndAHillIsWalkedUp) {
     const glm::vec3 p = shooter().position();
     EXPECT_GT(p.z - foot.z, 2.0f) << "it walked on up the hill";
     EXPECT_NEAR(p.y - 1.6f, foot.y + (p.z - foot.z) * slope, 0.1f) << "its feet on the slope";
+}
+
+// One of the level's own rocks, walked at head on: the shooter stops at its side, not inside it
+// (its box reaches 0.64 to 1.5 m out from its middle, with its random turn and size).
+TEST_F(Walking, TheUndergrowthsRocksStopTheWalk) {
+    ASSERT_TRUE(press(kChangeButton).pressed);
+    const std::optional<glm::vec3> rock = rockAlone(game.object("/Landscapes/JungleTerrain/Scenery/Undergrowth"), 6.0f);
+    ASSERT_TRUE(rock);
+    const glm::vec3 way = glm::normalize(glm::vec3(rock->x, 0, rock->z));
+    shooter().setPosition({rock->x - way.x * 3, shooter().position().y, rock->z - way.z * 3});
+    shooter().setRotation(glm::quatLookAtLH(way, glm::vec3(0, 1, 0)));
+    game.step(5);
+    walk("W");
+    walk("W");  // 3.6 m of walking: through the rock's middle, were it not solid
+    const float left = glm::length(glm::vec2(shooter().position().x - rock->x, shooter().position().z - rock->z));
+    EXPECT_GT(left, 0.64f + 0.3f - 0.05f) << "it went into the rock";
+    EXPECT_LT(left, 1.5f + 0.3f + 0.1f) << "it stopped short of the rock";
 }
 
 // The run action (Shift, which the game has no key name for) runs; through a zoomed scope the
