@@ -41,6 +41,12 @@ float number(const nlohmann::json& v, const char* what) {
     return v.get<float>();
 }
 
+// One lookup where contains() and operator[] would make two: clips are most of a level's data.
+const nlohmann::json* member(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
 template <class T, class F>
 std::optional<T> sampleKeys(const std::vector<AnimationKey>& keys, float t, std::optional<T> AnimationKey::*member, F mix) {
     const AnimationKey* before = nullptr;
@@ -69,30 +75,38 @@ nlohmann::json FieldCodec<AnimationClip>::toJson(const AnimationClip& clip) {
 }
 
 void FieldCodec<AnimationClip>::fromJson(AnimationClip& out, const nlohmann::json& v, const PathResolver&) {
-    if (!v.is_object() || !v.contains("name") || !v["name"].is_string())
+    const nlohmann::json* name = v.is_object() ? member(v, "name") : nullptr;
+    if (!name || !name->is_string())
         throw FieldError("expects a clip {\"name\", \"length\", \"loop\", \"tracks\"}, got " + jsonTypeName(v));
     AnimationClip clip;
-    clip.name = v["name"];
-    if (v.contains("length")) clip.length = number(v["length"], "\"length\"");
+    clip.name = name->get_ref<const std::string&>();
+    if (const auto* length = member(v, "length")) clip.length = number(*length, "\"length\"");
     if (!(clip.length > 0)) throw FieldError("clip \"" + clip.name + "\": \"length\" must be positive");
-    if (v.contains("loop")) {
-        if (!v["loop"].is_boolean()) throw FieldError("clip \"" + clip.name + "\": \"loop\" expects a boolean");
-        clip.loop = v["loop"];
+    if (const auto* loop = member(v, "loop")) {
+        if (!loop->is_boolean()) throw FieldError("clip \"" + clip.name + "\": \"loop\" expects a boolean");
+        clip.loop = loop->get<bool>();
     }
     static const nlohmann::json kNoTracks = nlohmann::json::array();
-    for (const auto& t : v.contains("tracks") ? v["tracks"] : kNoTracks) {
-        if (!t.is_object() || !t.contains("path") || !t["path"].is_string() || !t.contains("keys") || !t["keys"].is_array())
+    const nlohmann::json* tracks = member(v, "tracks");
+    for (const auto& t : tracks ? *tracks : kNoTracks) {
+        const nlohmann::json* path = t.is_object() ? member(t, "path") : nullptr;
+        const nlohmann::json* keys = t.is_object() ? member(t, "keys") : nullptr;
+        if (!path || !path->is_string() || !keys || !keys->is_array())
             throw FieldError("clip \"" + clip.name + "\": a track expects {\"path\", \"keys\": [...]}");
-        AnimationTrack track{t["path"], {}};
-        for (const auto& k : t["keys"]) {
-            if (!k.is_object() || !k.contains("time"))
+        AnimationTrack track{path->get_ref<const std::string&>(), {}};
+        track.keys.reserve(keys->size());
+        for (const auto& k : *keys) {
+            const nlohmann::json* time = k.is_object() ? member(k, "time") : nullptr;
+            if (!time)
                 throw FieldError("clip \"" + clip.name + "\": a key expects {\"time\", \"position\", \"rotation\"}");
             AnimationKey key;
-            key.time = number(k["time"], "\"time\"");
+            key.time = number(*time, "\"time\"");
             glm::vec3 value;
             const NoPaths none;
-            if (k.contains("position")) FieldCodec<glm::vec3>::fromJson(value, k["position"], none), key.position = value;
-            if (k.contains("rotation")) FieldCodec<glm::vec3>::fromJson(value, k["rotation"], none), key.rotation = fromEulerDegrees(value);
+            if (const auto* position = member(k, "position"))
+                FieldCodec<glm::vec3>::fromJson(value, *position, none), key.position = value;
+            if (const auto* rotation = member(k, "rotation"))
+                FieldCodec<glm::vec3>::fromJson(value, *rotation, none), key.rotation = fromEulerDegrees(value);
             track.keys.push_back(key);
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),

@@ -23,16 +23,41 @@ std::string where(const fs::path& file, const std::string& pointer) {
     return file.string() + ": " + (pointer.empty() ? "/" : pointer);
 }
 
+// A place in a scene or prefab file. Spelled out as "file: /pointer" only when a fault names it:
+// a load builds thousands of places and names none.
+struct Location {
+    const fs::path* file;  // the scene's file or a prefab's, both held while the builder lives
+    std::string pointer;
+
+    std::string text() const { return where(*file, pointer); }
+};
+
 struct FieldAssignment {
-    std::string field;
-    const Json* value;     // in the scene document or a prefab the builder holds
-    std::string location;  // "file: /pointer"
+    const std::string* field;  // keys and values in the scene document or a prefab the builder holds
+    const Json* value;
+    const Location* location;
+};
+
+inline constexpr int kNoUse = -1;
+
+// Something built from a prefab is named by the prefab use that made it, and by that use's own
+// outer use when the prefab lies inside another: "use (prefab inner-use (prefab place))".
+struct PrefabUse {
+    Location location;
+    int outer = kNoUse;
 };
 
 struct PendingComponent {
     Component* component;
     std::vector<FieldAssignment> fields;
-    std::string location;
+    Location location;
+    int use = kNoUse;
+};
+
+struct ObjectLocation {
+    GameObject* object;
+    Location location;
+    int use = kNoUse;
 };
 
 class Builder : public PathResolver {
@@ -62,9 +87,9 @@ public:
             current_ = &p.component->gameObject();
             for (const auto& a : p.fields) {
                 try {
-                    writeField(*p.component, a.field, *a.value, *this);
+                    writeField(*p.component, *a.field, *a.value, *this);
                 } catch (const FieldError& e) {
-                    throw SceneError(a.location + ": " + e.what());
+                    throw SceneError(a.location->text() + ": " + e.what());
                 }
             }
         }
@@ -75,11 +100,12 @@ public:
         for (auto& p : pending_) {
             const ClassInfoBase& info = p.component->classInfo();
             if (info.validate)
-                if (auto fault = info.validate(*p.component)) throw SceneError(p.location + ": " + *fault);
+                if (auto fault = info.validate(*p.component))
+                    throw SceneError(named(p.location, p.use) + ": " + *fault);
         }
-        for (auto& [object, location] : objectLocations_)
+        for (const auto& o : objectLocations_)
             for (const auto& check : Registry::instance().objectChecks())
-                if (auto fault = check(*object)) throw SceneError(location + ": " + *fault);
+                if (auto fault = check(*o.object)) throw SceneError(named(o.location, o.use) + ": " + *fault);
     }
 
     GameObject* resolve(const std::string& path) const override {
@@ -107,6 +133,24 @@ public:
     }
 
 private:
+    std::string named(const Location& location, int use) const {
+        std::string text = location.text();
+        for (; use != kNoUse; use = uses_[use].outer) text = uses_[use].location.text() + " (prefab " + text + ")";
+        return text;
+    }
+
+    // Puts what was just built from a prefab under its use; what an inner use already holds has
+    // that inner use put under this one instead.
+    void underUse(int& use, int newUse) {
+        if (use == kNoUse) {
+            use = newUse;
+            return;
+        }
+        int outermost = use;
+        while (uses_[outermost].outer != kNoUse) outermost = uses_[outermost].outer;
+        if (outermost != newUse) uses_[outermost].outer = newUse;
+    }
+
     // New roots first, then what earlier scenes kept alive.
     GameObject* resolveAbsolute(const std::string& path) const {
         GameObject* at = nullptr;
@@ -143,7 +187,7 @@ private:
         world_.adopt(std::move(owned));
         if (parent) o.setParent(parent);
         else roots_.push_back(&o);
-        objectLocations_.emplace_back(&o, where(file, pointer));
+        objectLocations_.push_back({&o, {&file, pointer}});
         applyAttributes(o, spec, file, pointer);
         return o;
     }
@@ -192,11 +236,12 @@ private:
                 if (!c["enabled"].is_boolean()) throw SceneError(where(file, at + "/enabled") + ": expects a boolean");
                 component->setEnabled(c["enabled"]);
             }
-            PendingComponent p{component, {}, where(file, at)};
+            PendingComponent p{component, {}, {&file, at}};
             if (c.contains("fields")) {
-                if (!c["fields"].is_object()) throw SceneError(where(file, at + "/fields") + ": expects an object");
-                for (const auto& [field, value] : c["fields"].items())
-                    p.fields.push_back({field, &value, where(file, at)});
+                const Json& fields = c["fields"];
+                if (!fields.is_object()) throw SceneError(where(file, at + "/fields") + ": expects an object");
+                const Location& fieldsAt = fieldLocations_.emplace_back(Location{&file, at});
+                for (auto f = fields.begin(); f != fields.end(); ++f) p.fields.push_back({&f.key(), &f.value(), &fieldsAt});
             }
             pending_.push_back(std::move(p));
         }
@@ -213,18 +258,20 @@ private:
         if (!spec["prefab"].is_string()) throw SceneError(where(file, pointer + "/prefab") + ": expects a string");
         const std::string name = spec["prefab"];
         if (auto fault = badPrefabName(name)) throw SceneError(where(file, pointer + "/prefab") + ": " + *fault);
-        const fs::path prefabFile = scenesDir_ / "prefabs" / (name + ".json");
         if (!prefabStack_.empty() && std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end())
             throw SceneError(where(file, pointer + "/prefab") + ": prefab \"" + name + "\" includes itself");
         auto it = prefabs_.find(name);
         if (it == prefabs_.end()) {
+            fs::path prefabFile = scenesDir_ / "prefabs" / (name + ".json");
             std::error_code ec;
             if (!fs::is_regular_file(prefabFile, ec))
                 throw SceneError(where(file, pointer + "/prefab") + ": no prefab \"" + name + "\"");
-            it = prefabs_.emplace(name, SceneLoader::parseFile(prefabFile)).first;
+            Json document = SceneLoader::parseFile(prefabFile);
+            it = prefabs_.emplace(name, Prefab{std::move(prefabFile), std::move(document)}).first;
         }
         prefabStack_.push_back(name);
-        const Json* base = &it->second;
+        const fs::path& prefabFile = it->second.file;
+        const Json* base = &it->second.document;
         if (!spec.contains("name") && !base->contains("name")) {
             // Named after the prefab: a copy with the name, kept while its fields are filled.
             base = &namedPrefabs_.emplace_back(*base);
@@ -236,11 +283,10 @@ private:
         prefabStack_.pop_back();
         // Checks of the instance name the use in the scene; the prefab's own place alone would
         // not say which of its many uses is at fault.
-        const std::string use = where(file, pointer);
-        for (size_t i = firstComponent; i < pending_.size(); ++i)
-            pending_[i].location = use + " (prefab " + pending_[i].location + ")";
-        for (size_t i = firstObject; i < objectLocations_.size(); ++i)
-            objectLocations_[i].second = use + " (prefab " + objectLocations_[i].second + ")";
+        const int use = int(uses_.size());
+        uses_.push_back({{&file, pointer}});
+        for (size_t i = firstComponent; i < pending_.size(); ++i) underUse(pending_[i].use, use);
+        for (size_t i = firstObject; i < objectLocations_.size(); ++i) underUse(objectLocations_[i].use, use);
         applyAttributes(o, spec, file, pointer);
         if (spec.contains("set")) applyOverrides(o, spec["set"], file, pointer + "/set");
         addComponents(o, spec, file, pointer);
@@ -260,8 +306,8 @@ private:
             if (found == pending_.end())
                 throw SceneError(where(file, at) + ": the prefab has no " + className + " component to set");
             if (!fields.is_object()) throw SceneError(where(file, at) + ": expects an object");
-            for (const auto& [field, value] : fields.items())
-                found->fields.push_back({field, &value, where(file, at)});
+            const Location& setAt = fieldLocations_.emplace_back(Location{&file, at});
+            for (auto f = fields.begin(); f != fields.end(); ++f) found->fields.push_back({&f.key(), &f.value(), &setAt});
         }
     }
 
@@ -290,8 +336,14 @@ private:
     fs::path scenesDir_;
     std::vector<GameObject*> roots_;
     std::vector<PendingComponent> pending_;
-    std::vector<std::pair<GameObject*, std::string>> objectLocations_;
-    std::map<std::string, Json> prefabs_;
+    std::vector<ObjectLocation> objectLocations_;
+    std::deque<Location> fieldLocations_;  // fields point at these
+    std::vector<PrefabUse> uses_;
+    struct Prefab {
+        fs::path file;
+        Json document;
+    };
+    std::map<std::string, Prefab> prefabs_;
     std::deque<Json> namedPrefabs_;
     std::vector<std::string> prefabStack_;
     GameObject* current_ = nullptr;

@@ -154,3 +154,44 @@ TEST(SceneLoaderReferences, AnObjectOfTheOutgoingSceneDoesNotResolve) {
 }
 
 }  // namespace
+
+namespace {
+
+// Refuses to load with an empty name: a check that runs after every field is filled.
+struct NamedPart : Component {
+    std::string partName;
+    static void describe(ClassInfo<NamedPart>& c) {
+        c.field("partName", &NamedPart::partName).check([](const NamedPart& p) -> std::optional<std::string> {
+            if (p.partName.empty()) return std::string("a part needs a name");
+            return std::nullopt;
+        });
+    }
+};
+
+// A check inside a prefab used by another prefab names every use, outermost first, so the
+// faulty one of many uses can be found; two uses of the same inner prefab stay apart.
+TEST(SceneLoaderPrefabs, ACheckInANestedPrefabNamesEachUse) {
+    registerEngineComponents();
+    Registry::instance().add<NamedPart>("NamedPart");
+    Log::setEcho(false);
+    const auto dir = std::filesystem::temp_directory_path() / "kestravel-loader-nested";
+    std::filesystem::create_directories(dir / "prefabs");
+    const auto prefabs = dir / "prefabs";
+    std::ofstream(prefabs / "part.json") << R"({"name": "P", "components": [{"class": "Text"}, {"class": "NamedPart"}]})";
+    std::ofstream(prefabs / "body.json")
+        << R"({"name": "B", "children": [{"prefab": "part", "set": {"NamedPart": {"partName": "a"}}}, {"prefab": "part"}]})";
+    const auto file = dir / "scene.json";
+    std::ofstream(file) << R"({"objects": [{"name": "A"}, {"prefab": "body"}]})";
+
+    World world;
+    try {
+        world.loadSceneFile(file);
+        FAIL() << "the load should fail";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(std::string(e.what()), file.string() + ": /objects/1 (prefab " + (prefabs / "body.json").string() +
+                                             ": /children/1 (prefab " + (prefabs / "part.json").string() +
+                                             ": /components/1)): a part needs a name");
+    }
+}
+
+}  // namespace
