@@ -267,15 +267,19 @@ void UiOverlay::drawControls(World& world) {
     // A card stands in the middle over everything, never moved aside.
     for (std::size_t i = 0; i < panels.size(); ++i)
         if (panels[i].card()) places[i] = wanted[i];
-    // The card opened last is on top: everything under it is dimmed and takes no press.
+    // The card opened last is on top: everything under it is dimmed and takes no press, and the
+    // cards under it are out of sight, so that their buttons do not show through its see-through face.
     std::optional<std::size_t> top;
     for (std::size_t i = 0; i < panels.size(); ++i)
         if (panels[i].card()) top = i;
     if (top) ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImGui::GetIO().DisplaySize, kScreenDim);
     // Only the panels on screen now keep a size: a panel that comes back is measured afresh.
     std::map<std::string, glm::vec2> shown;
-    for (std::size_t i = 0; i < panels.size(); ++i)
-        shown[panels[i].path] = drawPanel(world, panels[i], places[i], scale, top && *top != i);
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const bool covered = top && *top != i;
+        if (covered && panels[i].card()) continue;
+        shown[panels[i].path] = drawPanel(world, panels[i], places[i], scale, covered);
+    }
     panelSizes_ = std::move(shown);
     releaseLetGo(world);
     drawBanners(world);
