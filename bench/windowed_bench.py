@@ -82,18 +82,25 @@ def level_view(binary, level, on_foot, frames, batches):
 
 
 def repaint_frames(binary, presses):
-    """Milliseconds of the level 1 frames from a press of Q or Z of the terrain switch, which
-    repaints the ground, until its new look shows, and of the plain frame before each press."""
+    """The longest of the level 1 frames from a press of Q or Z of the terrain switch (which
+    repaints the ground) until its new look shows, and the longest of as many frames without one."""
     with tempfile.TemporaryDirectory() as data:
         game = Game(binary, data)
         game.send(cmd="prefs.set", key="levelselect", int=1)
         game.send(cmd="load", scene="Level1")
         game.send(cmd="step", frames=60)
+
+        def longest_frame():
+            frames = []
+            for _ in range(REPAINT_FRAMES):
+                start = time.perf_counter()
+                game.send(cmd="step", frames=1)
+                frames.append((time.perf_counter() - start) * 1000.0)
+            return max(frames)
+
         plain, repaint = [], []
         for press in range(presses):
-            start = time.perf_counter()
-            game.send(cmd="step", frames=1)
-            plain.append((time.perf_counter() - start) * 1000.0)
+            plain.append(longest_frame())
             # Q repaints on its press, Z on its release: the two in turn move the weights back and forth.
             if press % 2 == 0:
                 game.send(cmd="key", key="Q", action="tap")
@@ -101,13 +108,7 @@ def repaint_frames(binary, presses):
                 game.send(cmd="key", key="Z", action="down")
                 game.send(cmd="step", frames=1)
                 game.send(cmd="key", key="Z", action="up")
-            frames = []
-            for _ in range(REPAINT_FRAMES):
-                start = time.perf_counter()
-                game.send(cmd="step", frames=1)
-                frames.append((time.perf_counter() - start) * 1000.0)
-            repaint.append(max(frames))
-            game.send(cmd="step", frames=5)
+            repaint.append(longest_frame())
         game.close()
         return plain, repaint
 
@@ -164,8 +165,8 @@ def main():
             wall, cpu = level_view(binary, level, on_foot, args.frames, args.batches)
             report(f"level {level} {'on foot' if on_foot else 'car'}", wall, floor, cpu)
     plain, repaint = repaint_frames(binary, args.presses)
-    print(f"{'level 1 Q/Z repaint':<22} {statistics.median(repaint):7.2f} ms the longest of the {REPAINT_FRAMES} frames after a"
-          f" press, {statistics.median(plain):7.2f} ms a frame before (medians of {args.presses} presses)")
+    print(f"{'level 1 Q/Z repaint':<22} {statistics.median(repaint):7.2f} ms the longest of {REPAINT_FRAMES} frames from a press,"
+          f" {statistics.median(plain):7.2f} ms without (medians of {args.presses} presses)")
     gears = glxgears(1280, 720, args.gears_seconds)
     if gears:
         report("glxgears", gears, floor)

@@ -83,7 +83,7 @@ void TerrainDrawer::release(Uploaded& mesh) {
 void TerrainDrawer::paint(Uploaded& mesh, const Terrain& terrain) {
     if (mesh.repaint.valid()) {
         if (mesh.repaint.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        mesh.texture = fillTexture(mesh.texture, kBakedSize, 3, mesh.repaint.get(), TextureEdges::Clamp);
+        mesh.texture = fillTexture(mesh.texture, mesh.repaint.get(), TextureEdges::Clamp);
     }
     const TerrainData& d = terrain.terrainData;
     if (mesh.texture && mesh.painted == d.version()) return;
@@ -91,7 +91,9 @@ void TerrainDrawer::paint(Uploaded& mesh, const Terrain& terrain) {
     const std::vector<std::string> textures = layers ? layers->textures : std::vector<std::string>{};
     mesh.painted = d.version();
     if (mesh.texture && mesh.looks && mesh.looks->fits(d, textures, kBakedSize)) {
-        mesh.repaint = std::async(std::launch::async, [looks = mesh.looks, weights = d] { return looks->blend(weights); });
+        mesh.repaint = std::async(std::launch::async, [looks = mesh.looks, weights = d] {
+            return textureLevels(looks->blend(weights), kBakedSize, 3);
+        });
         return;
     }
     // Nothing to show meanwhile, or new layers: baked at once.

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Ref.h"
+#include "platform/render/GlTexture.h"
 #include "platform/render/TerrainTexture.h"
 
 namespace kestravel {
@@ -53,7 +54,7 @@ private:
         int count = 0;
         std::shared_ptr<const TerrainLooks> looks;  // what its colour is blended from
         uint64_t painted = 0;                        // the data version of the colour shown or being blended
-        std::future<std::vector<uint8_t>> repaint;   // a blend under way
+        std::future<TextureLevels> repaint;          // a blend under way
     };
     void upload(Uploaded& mesh, const Terrain& terrain);
     // Keeps the colour texture up with the terrain's weights.
