@@ -5,9 +5,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/GameObject.h"
+#include "platform/terrain/OnGround.h"
+
 namespace kestravel {
 
-std::vector<Scatter::Placement> Scatter::placements() const {
+std::vector<Scatter::Placement> Scatter::layout() const {
     std::vector<Placement> out;
     if (meshes.empty() || count <= 0) return out;
     std::mt19937 random(static_cast<uint32_t>(seed));
@@ -26,6 +29,18 @@ std::vector<Scatter::Placement> Scatter::placements() const {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), at);
         local = glm::rotate(local, turn, glm::vec3(0, 1, 0));
         out.push_back({&mesh, glm::scale(local, glm::vec3(size))});
+    }
+    return out;
+}
+
+std::vector<Scatter::Placement> Scatter::placements() const {
+    std::vector<Placement> out = layout();
+    const Terrain* ground = terrainAround(gameObject());
+    if (!ground) return out;
+    const glm::mat4 world = transform().localToWorld(), toLocal = glm::inverse(world);
+    for (Placement& p : out) {
+        const glm::mat4 placed = world * p.local;
+        p.local = toLocal * standOnGround(ground, placed, footprint * glm::length(glm::vec3(placed[0])));
     }
     return out;
 }

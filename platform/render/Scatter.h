@@ -1,6 +1,7 @@
 // Scenery strewn by a seed: `count` meshes of the listed kinds at random spots of the ring between
-// the two radii around the object, each turned and sized at random. The same fields always give
-// the same placements, so a level looks the same every time; they are drawn instanced.
+// the two radii around the object, each turned and sized at random, and each stood on the terrain
+// the object lies in (the lowest ground under its footprint). The same fields and ground always
+// give the same placements, so a level looks the same every time; they are drawn instanced.
 #pragma once
 #include <string>
 #include <vector>
@@ -23,12 +24,17 @@ public:
     float maxScale = 1.2f;
     glm::vec3 clearMin{0.0f};
     glm::vec3 clearMax{0.0f};
+    float footprint = 0.0f;  // the radius of a mesh's foot, in its own units
+
 
     struct Placement {
         const std::string* mesh;
         glm::mat4 local;  // in the object's space
     };
+    // Where each mesh stands: the layout set down on the ground.
     std::vector<Placement> placements() const;
+    // The layout on the object's own level, before anything stands on the ground.
+    std::vector<Placement> layout() const;
 
     static void describe(ClassInfo<Scatter>& c);
 };

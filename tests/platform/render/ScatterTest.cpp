@@ -35,7 +35,7 @@ TEST(Scatter, PlacesNothingInsideItsClearBoxAndKeepsTheRestWhereTheyWere) {
         {{0, 0, 0}, {0, 0, 0}, false},        // none: the default
         {{-4, 0, 0}, {4, 1, 50}, false},      // the ground's height is its floor, not inside it
     };
-    const auto all = open.placements();
+    const auto all = open.layout();
     for (const Box& b : boxes) {
         Scatter cleared;
         strew(cleared);
@@ -44,7 +44,7 @@ TEST(Scatter, PlacesNothingInsideItsClearBoxAndKeepsTheRestWhereTheyWere) {
         std::vector<glm::vec3> kept;
         for (const auto& p : all)
             if (!inside(spot(p), b.lo, b.hi)) kept.push_back(spot(p));
-        const auto placed = cleared.placements();
+        const auto placed = cleared.layout();
         ASSERT_EQ(placed.size(), kept.size());
         EXPECT_EQ(placed.size() < all.size(), b.clearsSome);
         for (size_t i = 0; i < placed.size(); ++i) {
