@@ -704,10 +704,11 @@ def scene():
 
 
 def car_wheels():
-    """The car's four wheels, rolling with its speed; the front pair steers."""
-    return [{"name": f"Wheel{side}{end}", "position": [x * 0.86, -0.37, z * 1.25], "components": [
+    """The car's four wheels, each drawn where its physical wheel is (here as it rests on its
+    spring), rolling and steering with it."""
+    return [{"name": f"Wheel{side}{end}", "position": [x * 0.86, -0.38, z * 1.25], "components": [
         {"class": "MeshRenderer", "fields": {"mesh": f"car-wheel-{'left' if x < 0 else 'right'}"}},
-        {"class": "CarWheel", "fields": {"car": "/Car", "radius": 0.38, "steerAngle": 28 if z > 0 else 0}}]}
+        {"class": "CarWheel", "fields": {"car": "/Car"}}]}
         for side, x in (("L", -1), ("R", 1)) for end, z in (("F", 1), ("B", -1))]
 
 
