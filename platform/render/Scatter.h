@@ -3,6 +3,7 @@
 // the object lies in (the lowest ground under its footprint). The same fields and ground always
 // give the same placements, so a level looks the same every time; they are drawn instanced.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platform/core/ClassInfoFwd.h"
 
 namespace kestravel {
+
+class Terrain;
 
 class Scatter : public Component {
 public:
@@ -30,6 +33,7 @@ public:
     struct Placement {
         const std::string* mesh;
         glm::mat4 local;  // in the object's space
+        bool operator==(const Placement&) const = default;
     };
     // Where each mesh stands: the layout set down on the ground.
     std::vector<Placement> placements() const;
@@ -37,6 +41,19 @@ public:
     std::vector<Placement> layout() const;
 
     static void describe(ClassInfo<Scatter>& c);
+
+private:
+    // The last layout set down and what it was set down on, kept while none of it changes:
+    // standing each mesh takes several height lookups, and the renderer asks every frame.
+    struct Stood {
+        std::vector<Placement> layout, placements;
+        glm::mat4 world{0.0f};
+        const Terrain* ground = nullptr;
+        uint64_t version = 0;
+        glm::vec3 groundAt{0.0f};
+        float footprint = 0.0f;
+    };
+    mutable Stood stood_;
 };
 
 }  // namespace kestravel

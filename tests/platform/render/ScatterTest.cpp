@@ -1,8 +1,11 @@
 // A scatter's clear box: nothing is placed strictly inside it, and every other placement is the
-// one the same fields give without it, so clearing a lane moves nothing else.
+// one the same fields give without it, so clearing a lane moves nothing else. Under a terrain its
+// meshes stand on the ground, and follow the ground when its heights change.
 #include <gtest/gtest.h>
 
 #include "platform/render/Scatter.h"
+#include "platform/terrain/Terrain.h"
+#include "tests/platform/render/RenderTestWorld.h"
 
 using namespace kestravel;
 
@@ -52,6 +55,42 @@ TEST(Scatter, PlacesNothingInsideItsClearBoxAndKeepsTheRestWhereTheyWere) {
             EXPECT_FALSE(inside(spot(placed[i]), b.lo, b.hi)) << i;
         }
     }
+}
+
+TEST(Scatter, UnderATerrainEachMeshStandsOnTheGroundAndFollowsItsHeights) {
+    registerTerrainComponents();
+    World world{renderWorldOptions()};
+    GameObject& hill = world.createObject("Hill");
+    hill.transform().localPosition = {-50, 2, -50};
+    auto* terrain = hill.addComponent<Terrain>();
+    TerrainData& d = terrain->terrainData;
+    d.size = {100, 10, 100};
+    d.heightmapResolution = 3;
+    d.heights = {0, 0, 0, 0, 4, 0, 8, 8, 8};  // rising towards +z, a knoll in the middle
+    d.alphamaps = {1.0f};
+    d.touch();
+    GameObject& wood = world.createObject("Wood", &hill);
+    wood.transform().localPosition = {50, 0, 50};
+    auto* scatter = wood.addComponent<Scatter>();
+    strew(*scatter);
+
+    const auto check = [&](const char* when) {
+        const auto laid = scatter->layout();
+        const auto placed = scatter->placements();
+        ASSERT_EQ(placed.size(), laid.size()) << when;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const glm::vec3 at(wood.transform().localToWorld() * placed[i].local[3]);
+            EXPECT_NEAR(at.y, terrain->SampleHeight(at), 1e-3f) << when << " " << i;
+            EXPECT_NEAR(spot(placed[i]).x, spot(laid[i]).x, 1e-3f) << when << " " << i;
+            EXPECT_NEAR(spot(placed[i]).z, spot(laid[i]).z, 1e-3f) << when << " " << i;
+        }
+    };
+    check("at first");
+    d.heights = {6, 6, 6, 6, 0, 6, 6, 6, 6};  // now a hollow
+    d.touch();
+    check("after the heights changed");
+    hill.transform().localPosition.y = -3;
+    check("after the terrain moved");
 }
 
 }  // namespace
