@@ -52,14 +52,17 @@ void PatrolWalker::walkTowardsCurrent() {
     const GameObject* point = (this->*kPoints[current - kFlags.begin()]).get();
     if (!point) return;  // destroyed during play; the load check saw all eight set
     Transform& t = transform();
-    const glm::vec3 here = t.position();
+    const Transform::WorldPose& pose = t.worldPose();
+    const glm::vec3 here = pose.position;
     const glm::vec3 there = point->transform().position();
     const float dt = Time::deltaTime();
+    const glm::vec3 next = moveTowards(here, there, speed * dt);
     if (canFace(there - here)) {
         const glm::quat facing = glm::quatLookAtLH(glm::normalize(there - here), kWorldUp);
-        t.setRotation(glm::slerp(t.rotation(), facing, std::min(1.0f, kTurnRate * dt)));
+        t.setPositionAndRotation(next, glm::slerp(pose.rotation, facing, std::min(1.0f, kTurnRate * dt)));
+    } else {
+        t.setPosition(next);
     }
-    t.setPosition(moveTowards(here, there, speed * dt));
 }
 
 // Every waypoint is tested, current or not, in the order a to h, and each arrival rewrites all

@@ -182,7 +182,7 @@ GameObject& World::createObject(const std::string& name, GameObject* parent) {
     objects_.push_back(std::move(object));
     o.live_ = true;
     if (parent) {
-        o.parent_ = parent;
+        o.linkParent(parent);
         parent->children_.push_back(&o);
     } else {
         roots_.push_back(&o);
@@ -223,7 +223,7 @@ void World::destroyNow(GameObject& object) {
     if (!object.live_ && object.destroyRequested_) return;  // already retired
     if (object.parent_) std::erase(object.parent_->children_, &object);
     else removeRoot(&object);
-    object.parent_ = nullptr;
+    object.linkParent(nullptr);
     retire(object);
 }
 
@@ -238,7 +238,7 @@ void World::retire(GameObject& object) {
     const std::vector<GameObject*> children = std::move(object.children_);
     object.children_.clear();
     for (GameObject* child : children) {
-        child->parent_ = nullptr;
+        child->linkParent(nullptr);
         retire(*child);
     }
 }
