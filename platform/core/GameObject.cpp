@@ -82,6 +82,7 @@ std::string GameObject::path() const { return (parent_ ? parent_->path() : std::
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    component->transform_ = transform_;
     component->sequence_ = world_.nextComponentSequence();
     Component& c = *component;
     components_.push_back(std::move(component));

@@ -34,6 +34,7 @@ public:
 private:
     friend class GameObject;
     friend class TransformStore;
+    friend class PoseReader;
     Transform() = default;
 
     // Bitwise, so that a change between 0 and -0 (or to another NaN) is a change too.
@@ -66,6 +67,26 @@ private:
     mutable const Transform* madeUnder_ = nullptr;
     mutable uint64_t madeUnderGeneration_ = 0;
     mutable uint64_t generation_ = 0;  // 0: never made
+};
+
+// Reads the world poses of several transforms in a row, while nothing writes a pose or a parent:
+// the chain above a parent that several of them share is checked once, not at every read.
+class PoseReader {
+public:
+    const Transform::WorldPose& read(const Transform& t) {
+        if (!t.parent_ || t.parent_ != checkedParent_) {
+            const Transform::WorldPose& pose = t.worldPose();
+            checkedParent_ = t.parent_;  // the read above checked or made every pose up the chain
+            return pose;
+        }
+        // Made under this parent (so made at all) from its current pose, and from the current local one.
+        if (t.madeUnder_ == t.parent_ && t.parent_->generation_ == t.madeUnderGeneration_ && t.madeFromCurrentLocal())
+            return t.world_;
+        return t.makeUnder(&t.parent_->world_, t.parent_->generation_);
+    }
+
+private:
+    const Transform* checkedParent_ = nullptr;
 };
 
 }  // namespace kestravel

@@ -88,6 +88,13 @@ std::vector<std::type_index> World::serviceTypes() const {
 
 namespace {
 int hookIndex(FrameHook hook) { return std::countr_zero(unsigned(hook)); }
+
+constexpr size_t kPrefetchAhead = 4;
+void prefetchComponent(const Component* c) {
+    if (!c) return;
+    __builtin_prefetch(c);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+}
 }  // namespace
 
 template <class F>
@@ -95,6 +102,8 @@ void World::forLive(FrameHook hook, F&& f) {
     // Entries added during the loop wait in pendingLive_, so indices stay valid.
     const std::vector<uint32_t>& indices = byHook_[hookIndex(hook)];
     for (size_t i = 0; i < indices.size(); ++i) {
+        // Components lie scattered on the heap: ask for the ones a few calls ahead early.
+        if (i + kPrefetchAhead < indices.size()) prefetchComponent(live_[indices[i + kPrefetchAhead]].component);
         Component* c = live_[indices[i]].component;
         if (c && c->started_) f(*c);
     }

@@ -104,6 +104,44 @@ TEST(TransformCache, SetPositionAndRotationLeavesWhatBothSettersLeave) {
     }
 }
 
+// A reader checks a shared parent's chain once; each sibling read through it must still see
+// every change made before the reader was made, at its own level or above.
+TEST(TransformCache, AReaderOfSiblingsSeesWhatAPlainReadSees) {
+    struct Case {
+        const char* change;
+        std::function<void(Chain&, GameObject& twin)> apply;
+    };
+    const Case cases[] = {
+        {"nothing", [](Chain&, GameObject&) {}},
+        {"twin's own field", [](Chain&, GameObject& twin) { twin.transform().localPosition.x = 4; }},
+        {"shared parent moved", [](Chain& c, GameObject&) { c.middle.transform().localPosition.y = 9; }},
+        {"root turned", [](Chain& c, GameObject&) {
+             c.root.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+         }},
+        {"twin moved under the leaf", [](Chain& c, GameObject& twin) { twin.setParent(&c.leaf); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        Chain chain;
+        GameObject& twin = chain.world.createObject("Twin", &chain.middle);
+        GameObject& unread = chain.world.createObject("Unread", &chain.middle);
+        twin.transform().localPosition = {0, 0, -1};
+        unread.transform().localPosition = {2, 0, 0};
+        (void)chain.leaf.transform().position();
+        (void)twin.transform().position();
+        k.apply(chain, twin);
+        PoseReader reader;
+        const glm::vec3 leaf = reader.read(chain.leaf.transform()).position;
+        const glm::vec3 ofTwin = reader.read(twin.transform()).position;
+        const glm::vec3 ofUnread = reader.read(unread.transform()).position;
+        EXPECT_EQ(leaf, chain.leaf.transform().position());
+        EXPECT_EQ(ofTwin, twin.transform().position());
+        EXPECT_EQ(ofUnread, unread.transform().position());
+        const glm::vec3 middle = chain.middle.transform().position();
+        expectNear(ofUnread, middle + chain.middle.transform().rotation() * glm::vec3(2, 0, 0));
+    }
+}
+
 // Transforms live in the world's store: objects made in a row sit side by side, and the slot of a
 // deleted object comes back with a fresh pose, whatever the old one had cached.
 TEST(TransformStore, KeepsPosesSideBySideAndHandsBackFreshOnes) {
