@@ -32,6 +32,12 @@ void WeightMapConversion(benchmark::State& state) {
 }
 BENCHMARK(WeightMapConversion)->Unit(benchmark::kMillisecond);
 
+// One measured frame, apart so that a profiler can count it alone.
+[[gnu::noinline]] void measuredFrame(World& world) {
+    world.step();
+    Log::clear();
+}
+
 // Level 1's scene with `count` more wandering enemies, copies of its own, roaming the terrain.
 void LevelFrameWithWanderers(benchmark::State& state) {
     World world(GameWorld::options());
@@ -54,10 +60,7 @@ void LevelFrameWithWanderers(benchmark::State& state) {
         e.setActive(true);
     }
     world.stepFrames(120);  // fallen onto the ground and running
-    for (auto _ : state) {
-        world.step();
-        Log::clear();
-    }
+    for (auto _ : state) measuredFrame(world);
     state.counters["enemies"] = double(count);
     int offTerrain = 0;  // roamed past its edge onto the ground box below
     for (const auto& e : pack.children()) offTerrain += e->transform().position().y < -0.5f;
