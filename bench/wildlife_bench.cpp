@@ -68,12 +68,16 @@ void LevelFrameWithWanderers(benchmark::State& state) {
 }
 BENCHMARK(LevelFrameWithWanderers)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+[[gnu::noinline]] void measuredMove(CharacterController& body, glm::vec3 displacement) { body.Move(displacement); }
+
 // A walk across the jungle terrain's hills, pressed down as the enemies do.
 void CharacterBodyMove(benchmark::State& state) {
     World world(GameWorld::options());
     world.prefs().setInt("levelselect", 1);
     world.loadScene("Level1");
-    world.step();
+    // Past the first physics steps, after which what the scene made has settled in the broadphase,
+    // as it has in every frame of play.
+    world.stepFrames(10);
     GameObject& o = world.createObject("Walker");
     o.transform().localPosition = {200, 30, 0};
     auto* body = o.addComponent<CharacterController>();
@@ -82,7 +86,7 @@ void CharacterBodyMove(benchmark::State& state) {
     float direction = 1;
     int steps = 0;
     for (auto _ : state) {
-        body->Move({0.05f * direction, -0.5f, 0.02f * direction});
+        measuredMove(*body, {0.05f * direction, -0.5f, 0.02f * direction});
         if (++steps % 2000 == 0) direction = -direction;  // back and forth over the same ground
     }
     state.counters["grounded"] = body->isGrounded() ? 1 : 0;
