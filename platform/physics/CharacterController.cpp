@@ -16,6 +16,9 @@ constexpr int kSlideIterations = 4;
 constexpr float kGroundProbe = 0.03f;  // how far below the capsule a contact still counts as standing
 constexpr float kTiny = 1e-5f;
 constexpr float kMoveMargin = 0.1f;  // beyond Bullet's collision margins
+// The move's box is this much wider than its sweeps' own boxes, so that theirs lie inside it
+// despite rounding and take their candidates from its search.
+constexpr float kShareMargin = 0.01f;
 
 PhysicsSystem& system(const Component& c) { return c.gameObject().world().service<PhysicsSystem>(); }
 PhysicsWorld& physics(const Component& c) { return system(c).bullet(); }
@@ -88,7 +91,7 @@ void CharacterController::Move(glm::vec3 displacement) {
 
     // The box the whole move stays in when it meets no body: up, across, then down by at most the
     // step and the fall, but never below the height field where it ends.
-    const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kMoveMargin;
+    const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kMoveMargin + kShareMargin;
     const glm::vec3 end = start + across;
     float lowest = start.y - step - fall - kGroundProbe;
     const auto groundAtEnd = world.heightFieldBelow(end);

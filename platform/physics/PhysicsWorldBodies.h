@@ -23,6 +23,15 @@ struct PhysicsWorld::Bullet {
     btAlignedObjectArray<const btDbvtNode*> treeStack;
     std::vector<const btCollisionObject*> found;
     SettledGrid settled;  // the broadphase's fixed set, for character moves
+    // What the last anyBodyNear found: while no proxy has changed since, a sweep of the same move
+    // whose box lies inside that box takes its candidates from these instead of searching again.
+    struct NearQuery {
+        btVector3 low, high;
+        int ignore = 0;
+        float floor = 0;
+        unsigned revision = 0;  // of the broadphase; 0: none kept
+        std::vector<const btCollisionObject*> found;
+    } lastNear;
 };
 
 struct PhysicsWorld::Body {

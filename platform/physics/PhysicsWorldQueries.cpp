@@ -122,6 +122,26 @@ bool surelyClear(const btCollisionObject& object, btScalar radius, const btVecto
     return false;
 }
 
+// The candidates of a box inside the last near query's box, asked with the same body left out
+// and the same floor while no proxy has changed: those of its candidates whose bounds meet the
+// box, which are exactly what searching the box would find. False when that does not hold.
+template <class NearQuery>
+bool candidatesFromLastNear(const NearQuery& last, const TrackedBroadphase& broadphase,
+                            std::vector<const btCollisionObject*>& found, glm::vec3 low, glm::vec3 high, int ignore,
+                            float floor) {
+    const btVector3 from = toBullet(low), to = toBullet(high);
+    if (last.revision != broadphase.revision() || last.ignore != ignore || !(last.floor == floor)) return false;
+    if (!(from.x() >= last.low.x() && from.y() >= last.low.y() && from.z() >= last.low.z() &&
+          to.x() <= last.high.x() && to.y() <= last.high.y() && to.z() <= last.high.z()))
+        return false;
+    found.clear();
+    for (const btCollisionObject* object : last.found) {
+        const btBroadphaseProxy& proxy = *object->getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(proxy.m_aabbMin, proxy.m_aabbMax, from, to)) found.push_back(object);
+    }
+    return true;
+}
+
 struct HeightSample {
     float height;
     glm::vec3 normal;
@@ -151,9 +171,10 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
     refreshMovedBounds();
     if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
     const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kSweepMargin;
+    const glm::vec3 low = glm::min(from, to) - reach, high = glm::max(from, to) + reach;
     std::vector<const btCollisionObject*>& near = bullet_->found;
-    bodiesNear(bullet_->broadphase, bullet_->settled, bullet_->treeStack, near, glm::min(from, to) - reach,
-               glm::max(from, to) + reach, ignore, floor);
+    if (!candidatesFromLastNear(bullet_->lastNear, bullet_->broadphase, near, low, high, ignore, floor))
+        bodiesNear(bullet_->broadphase, bullet_->settled, bullet_->treeStack, near, low, high, ignore, floor);
     if (near.empty()) return std::nullopt;
     btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
     const btTransform start(btQuaternion::getIdentity(), toBullet(from));
@@ -171,8 +192,14 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
 
 bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore, float floor) const {
     refreshMovedBounds();
-    bodiesNear(bullet_->broadphase, bullet_->settled, bullet_->treeStack, bullet_->found, low, high, ignore, floor);
-    return !bullet_->found.empty();
+    PhysicsWorld::Bullet::NearQuery& last = bullet_->lastNear;
+    bodiesNear(bullet_->broadphase, bullet_->settled, bullet_->treeStack, last.found, low, high, ignore, floor);
+    last.low = toBullet(low);
+    last.high = toBullet(high);
+    last.ignore = ignore;
+    last.floor = floor;
+    last.revision = bullet_->broadphase.revision();
+    return !last.found.empty();
 }
 
 std::optional<float> PhysicsWorld::groundFloor(glm::vec3 low, glm::vec3 high) const {

@@ -20,15 +20,23 @@ bool solidNonField(const btBroadphaseProxy& proxy) {
 }
 }  // namespace
 
+btBroadphaseProxy* TrackedBroadphase::createProxy(const btVector3& low, const btVector3& high, int shapeType,
+                                                  void* user, int group, int mask, btDispatcher* d) {
+    ++revision_;
+    return btDbvtBroadphase::createProxy(low, high, shapeType, user, group, mask, d);
+}
+
 // A proxy of the fixed set that moves goes to the moving set; proxies that stood still long
 // enough go the other way while the pairs are searched.
 void TrackedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high,
                                 btDispatcher* d) {
+    ++revision_;
     if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++fixedGeneration_;
     btDbvtBroadphase::setAabb(proxy, low, high, d);
 }
 
 void TrackedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
+    ++revision_;
     if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) ++fixedGeneration_;
     btDbvtBroadphase::destroyProxy(proxy, d);
 }
@@ -39,6 +47,7 @@ void TrackedBroadphase::calculateOverlappingPairs(btDispatcher* d) {
 }
 
 void TrackedBroadphase::resetPool(btDispatcher* d) {
+    ++revision_;
     ++fixedGeneration_;
     btDbvtBroadphase::resetPool(d);
 }

@@ -12,11 +12,15 @@
 
 namespace kestravel {
 
-// Bullet's broadphase, counting every change of who is in its fixed set.
+// Bullet's broadphase, counting every change of who is in its fixed set, and every change of
+// any proxy at all (added, removed or given new bounds).
 class TrackedBroadphase : public btDbvtBroadphase {
 public:
     unsigned fixedGeneration() const { return fixedGeneration_; }
+    unsigned revision() const { return revision_; }
 
+    btBroadphaseProxy* createProxy(const btVector3& low, const btVector3& high, int shapeType, void* user,
+                                   int group, int mask, btDispatcher* d) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high, btDispatcher* d) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) override;
     void calculateOverlappingPairs(btDispatcher* d) override;
@@ -24,6 +28,7 @@ public:
 
 private:
     unsigned fixedGeneration_ = 1;
+    unsigned revision_ = 1;
 };
 
 class SettledGrid {

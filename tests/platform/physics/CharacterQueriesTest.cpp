@@ -208,3 +208,41 @@ TEST_F(CharacterQueries, AnyBodyNearSeesSettledAndMovedBodies) {
 }
 
 }  // namespace
+
+// A move asks whether anything is near its box, then sweeps inside that box: whatever changes in
+// between is seen by the sweep.
+TEST_F(CharacterQueries, SweepsAfterANearQuerySeeWhatChangedSince) {
+    const glm::vec3 from(0, 1, 0), to(4, 1, 0);
+    const glm::vec3 low(-1, -0.2f, -1), high(5, 2.2f, 1);
+    struct Case {
+        const char* change;
+        bool nearBefore;
+        bool hitAfter;
+    };
+    const Case cases[] = {{"moved into the path", false, true}, {"added in the path", false, true},
+                          {"switched on in the path", false, true}, {"moved out of the path", true, false},
+                          {"removed from the path", true, false}, {"switched off", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        PhysicsWorld fresh;
+        const std::string change = c.change;
+        const glm::vec3 inPath(2, 1, 0), aside(2, 1, 30);
+        BodyId box = 0;
+        if (change == "moved into the path" || change == "moved out of the path" || change == "removed from the path" ||
+            change == "switched off")
+            box = fresh.add(staticBox(change == "moved into the path" ? aside : inPath));
+        if (change == "switched on in the path") {
+            box = fresh.add(staticBox(inPath));
+            fresh.setEnabled(box, false);
+        }
+        for (int i = 0; i < 5; ++i) fresh.step(kStep);  // settled
+        ASSERT_EQ(fresh.anyBodyNear(low, high, 0), c.nearBefore);
+        if (change == "moved into the path") fresh.setPose(box, inPath, glm::quat(1, 0, 0, 0));
+        if (change == "added in the path") fresh.add(staticBox(inPath));
+        if (change == "switched on in the path") fresh.setEnabled(box, true);
+        if (change == "moved out of the path") fresh.setPose(box, aside, glm::quat(1, 0, 0, 0));
+        if (change == "removed from the path") fresh.remove(box);
+        if (change == "switched off") fresh.setEnabled(box, false);
+        EXPECT_EQ(fresh.sweepCapsule(kRadius, kHeight, from, to, 0).has_value(), c.hitAfter);
+    }
+}
