@@ -91,7 +91,8 @@ void CharacterController::Move(glm::vec3 displacement) {
 
     // The box the whole move stays in when it meets no body: up, across, then down by at most the
     // step and the fall, but never below the height field where it ends.
-    const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kMoveMargin + kShareMargin;
+    const glm::vec3 reach =
+        glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kMoveMargin + kShareMargin;
     const glm::vec3 end = start + across;
     float lowest = start.y - step - fall - kGroundProbe;
     const auto groundAtEnd = world.heightFieldBelow(end);

@@ -106,7 +106,8 @@ bool surelyClear(const btCollisionObject& object, btScalar radius, const btVecto
         // The distance across from the other's axis to the path.
         const btVector3 path(b.x() - a.x(), 0, b.z() - a.z());
         const btScalar length2 = path.length2();
-        const btScalar t = length2 > 0 ? std::clamp(-(a.x() * path.x() + a.z() * path.z()) / length2, btScalar(0), btScalar(1)) : 0;
+        const btScalar along = -(a.x() * path.x() + a.z() * path.z());
+        const btScalar t = length2 > 0 ? std::clamp(along / length2, btScalar(0), btScalar(1)) : 0;
         const btScalar x = a.x() + path.x() * t, z = a.z() + path.z() * t;
         const btScalar apart = radius + other.getRadius() + kClearance;
         return x * x + z * z > apart * apart;

@@ -103,7 +103,8 @@ protected:
             // Met at once by two bodies (starting inside both, say): either is the nearest.
             const auto same = reference(from, to, ignore, got->body);
             ASSERT_TRUE(same.has_value()) << "sweep " << i << " met body " << got->body;
-            EXPECT_NEAR(same->second, expected->second, 1e-5f) << "sweep " << i << ": body " << got->body << " is not as near";
+            EXPECT_NEAR(same->second, expected->second, 1e-5f)
+                << "sweep " << i << ": body " << got->body << " is not as near";
         }
         EXPECT_GT(hits, count / 10) << "the field is dense enough to test hits";
     }
