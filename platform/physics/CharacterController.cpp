@@ -42,7 +42,8 @@ float CharacterController::sweep(const PhysicsWorld& world, glm::vec3& centre, g
     const float length = glm::length(motion);
     if (length < kTiny) return 0;
     const auto hit =
-        openSpace_ ? std::nullopt : world.sweepCapsule(radius, height, centre, centre + motion, body_, floor_);
+        openSpace_ ? std::nullopt
+                   : world.sweepCapsule(radius, height, centre, centre + motion, body_, floor_, &lastSweep_);
     if (!hit) {
         centre += motion;
         return length;

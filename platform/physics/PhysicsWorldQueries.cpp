@@ -168,7 +168,7 @@ std::optional<HeightSample> sampleHeights(const std::vector<float>& heights, int
 }  // namespace
 
 std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
-                                                     BodyId ignore, float floor) const {
+                                                     BodyId ignore, float floor, SweepMemo* memo) const {
     refreshMovedBounds();
     if (!std::isfinite(glm::dot(from, to)) || from == to) return std::nullopt;
     const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kSweepMargin;
@@ -177,6 +177,14 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
     if (!candidatesFromLastNear(bullet_->lastNear, bullet_->broadphase, near, low, high, ignore, floor))
         bodiesNear(bullet_->broadphase, bullet_->settled, bullet_->treeStack, near, low, high, ignore, floor);
     if (near.empty()) return std::nullopt;
+    // Bodies of the broadphase's fixed set have not changed while its members stay the same.
+    const bool settled = std::all_of(near.begin(), near.end(), [](const btCollisionObject* object) {
+        return static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->stage == btDbvtBroadphase::STAGECOUNT;
+    });
+    const unsigned generation = settled ? bullet_->broadphase.fixedGeneration() : 0;
+    if (memo && generation && memo->generation == generation && memo->radius == radius && memo->height == height &&
+        memo->from == from && memo->to == to && memo->ignore == ignore && memo->floor == floor)
+        return memo->hit;
     btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
     const btTransform start(btQuaternion::getIdentity(), toBullet(from));
     const btTransform end(btQuaternion::getIdentity(), toBullet(to));
@@ -186,9 +194,12 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
         btCollisionWorld::objectQuerySingle(&capsule, start, end, const_cast<btCollisionObject*>(object),
                                             object->getCollisionShape(), object->getWorldTransform(), sweep, 0);
     }
-    if (!sweep.hasHit()) return std::nullopt;
-    return PhysicsHit{sweep.m_hitCollisionObject->getUserIndex(), toGlm(sweep.m_hitPointWorld),
-                      toGlm(sweep.m_hitNormalWorld.normalized()), float(sweep.m_closestHitFraction)};
+    std::optional<PhysicsHit> hit;
+    if (sweep.hasHit())
+        hit = PhysicsHit{sweep.m_hitCollisionObject->getUserIndex(), toGlm(sweep.m_hitPointWorld),
+                         toGlm(sweep.m_hitNormalWorld.normalized()), float(sweep.m_closestHitFraction)};
+    if (memo) *memo = SweepMemo{radius, height, floor, from, to, ignore, generation, hit};
+    return hit;
 }
 
 bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore, float floor) const {

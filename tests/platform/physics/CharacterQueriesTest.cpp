@@ -247,3 +247,44 @@ TEST_F(CharacterQueries, SweepsAfterANearQuerySeeWhatChangedSince) {
         EXPECT_EQ(fresh.sweepCapsule(kRadius, kHeight, from, to, 0).has_value(), c.hitAfter);
     }
 }
+
+// A body standing on a box sweeps the same way every frame; with a memo the answer stays what a
+// sweep without one gives, whatever happens to the box and however long it then stands still.
+TEST_F(CharacterQueries, RememberedSweepsFollowChangesToWhatTheyMet) {
+    const glm::vec3 from(0.3f, 2.05f, 0.2f), to(0.3f, 1.5f, 0.2f);  // down onto the box's top at y = 1
+    const char* changes[] = {"nothing", "moved away", "removed", "switched off", "shrunk", "another added above",
+                             "moved back under"};
+    PhysicsWorld::SweepMemo memo;
+    BodyId box = world.add(staticBox({0, 0.5f, 0}, glm::vec3(1, 0.5f, 1)));
+    BodyId above = 0;
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        const std::string what = change;
+        if (what == "moved away") world.setPose(box, {10, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+        if (what == "removed") world.remove(box);
+        if (what == "switched off") {
+            box = world.add(staticBox({0, 0.5f, 0}, glm::vec3(1, 0.5f, 1)));
+            steps(5);
+            ASSERT_TRUE(world.sweepCapsule(kRadius, kHeight, from, to, 0, -1e9f, &memo).has_value());
+            world.setEnabled(box, false);
+        }
+        if (what == "shrunk") {
+            world.setEnabled(box, true);
+            steps(5);
+            ASSERT_TRUE(world.sweepCapsule(kRadius, kHeight, from, to, 0, -1e9f, &memo).has_value());
+            world.setHalfExtents(box, glm::vec3(1, 0.3f, 1));
+        }
+        if (what == "another added above") above = world.add(staticBox({0, 0.9f, 0}, glm::vec3(1, 0.15f, 1)));
+        if (what == "moved back under") world.setPose(above, {0, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+        for (int frame = 0; frame < 6; ++frame) {
+            const auto remembered = world.sweepCapsule(kRadius, kHeight, from, to, 0, -1e9f, &memo);
+            const auto swept = world.sweepCapsule(kRadius, kHeight, from, to, 0, -1e9f);
+            ASSERT_EQ(remembered.has_value(), swept.has_value()) << "frame " << frame;
+            if (swept) {
+                EXPECT_EQ(remembered->body, swept->body) << "frame " << frame;
+                EXPECT_EQ(remembered->fraction, swept->fraction) << "frame " << frame;
+            }
+            steps(1);
+        }
+    }
+}
