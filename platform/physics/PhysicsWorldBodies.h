@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/PhysicsBroadphase.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kestravel {
@@ -14,7 +15,7 @@ namespace kestravel {
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    PhysicsBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<BodyId> heightFields;  // few, and sampled by every character move
