@@ -2,11 +2,18 @@
 
 namespace kestravel {
 
+namespace {
+// A leaf that outgrew its bounds goes back in near where it was, this many levels up, rather
+// than from the top of a tree of thousands: a walking body stays in its neighbourhood.
+constexpr int kReinsertLookAhead = 3;
+}  // namespace
+
 PhysicsBroadphase::PhysicsBroadphase() {
     m_deferedcollide = true;
     // A moving body's tree bounds run ahead of it by half its size, so a walking animal's leaf
     // is re-inserted every few steps instead of at every one.
     m_prediction = 1;
+    m_sets[FIXED_SET].m_lkhd = kReinsertLookAhead;
 }
 
 void PhysicsBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& low, const btVector3& high,
@@ -27,7 +34,9 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& low, c
             if (delta[axis] < 0) ahead[axis] = -ahead[axis];
         moved = tree.update(proxy->leaf, bounds, ahead, gDbvtMargin);
     } else {
-        tree.update(proxy->leaf, bounds);
+        // A jump: placed from the top of the tree, wherever it now belongs.
+        tree.remove(proxy->leaf);
+        proxy->leaf = tree.insert(bounds, proxy);
     }
     proxy->m_aabbMin = low;
     proxy->m_aabbMax = high;
