@@ -41,16 +41,6 @@ private:
     bool appliedTrigger_ = false;
     glm::vec3 appliedPosition_{0.0f};
     glm::quat appliedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    // What the applied values were worked out from: while these stay the same, so do they.
-    struct Inputs {
-        Transform::WorldPose pose{};
-        glm::vec3 size{0.0f};
-        glm::vec3 center{0.0f};
-        bool sameAs(const Transform::WorldPose& p, glm::vec3 s, glm::vec3 c) const {
-            return pose.position == p.position && pose.rotation == p.rotation && pose.scale == p.scale && size == s &&
-                   center == c;
-        }
-    } appliedFrom_;
 };
 
 // Constraint bits: 2, 4, 8 freeze position x, y, z; 16, 32, 64 rotation x, y, z; 126 all.

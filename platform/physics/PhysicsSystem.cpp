@@ -47,7 +47,6 @@ void PhysicsSystem::colliderEnabled(BoxCollider& c) {
     c.appliedTrigger_ = desc.trigger;
     c.appliedPosition_ = desc.position;
     c.appliedRotation_ = desc.rotation;
-    c.appliedFrom_ = {c.transform().worldPose(), c.size, c.center};
     colliders_.push_back({c.body_, &c});
     if (desc.dynamic) dynamic_.push_back({c.body_, &c});
     if (const Rigidbody* rb = liveRigidbody(c))
@@ -111,8 +110,6 @@ void PhysicsSystem::syncPoses() {
 
 void PhysicsSystem::syncBody(BodyId id, BoxCollider& c) {
     const Transform::WorldPose& pose = c.transform().worldPose();  // read once: each read checks the parents
-    if (c.appliedFrom_.sameAs(pose, c.size, c.center)) return;       // most never move
-    c.appliedFrom_ = {pose, c.size, c.center};
     const glm::vec3 half = glm::abs(c.size * pose.scale) * 0.5f;
     if (half != c.appliedHalfExtents_) {
         physics_.setHalfExtents(id, half);
@@ -121,7 +118,7 @@ void PhysicsSystem::syncBody(BodyId id, BoxCollider& c) {
     // Physics owns a dynamic body's pose, but an object moved by code since the last step
     // (even a frozen one) takes its body along: the move is a teleport.
     const glm::vec3 position = c.centerIn(pose);
-    if (position == c.appliedPosition_ && pose.rotation == c.appliedRotation_) return;
+    if (position == c.appliedPosition_ && pose.rotation == c.appliedRotation_) return;  // most never move
     physics_.setPose(id, position, pose.rotation);
     c.appliedPosition_ = position;
     c.appliedRotation_ = pose.rotation;
@@ -142,7 +139,6 @@ void PhysicsSystem::writeBackDynamic() {
         const Transform::WorldPose& now = t.worldPose();
         c->appliedPosition_ = c->centerIn(now);  // as the object now reads, so only a real move counts
         c->appliedRotation_ = now.rotation;
-        c->appliedFrom_ = {now, c->size, c->center};
     }
 }
 
