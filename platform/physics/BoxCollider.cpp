@@ -15,10 +15,7 @@ void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
 void BoxCollider::onEnable() { gameObject().world().service<PhysicsSystem>().colliderEnabled(*this); }
 void BoxCollider::onDisable() { gameObject().world().service<PhysicsSystem>().colliderDisabled(*this); }
 
-glm::vec3 BoxCollider::worldCenter() const {
-    const Transform::WorldPose p = transform().worldPose();
-    return p.position + p.rotation * (center * p.scale);
-}
+glm::vec3 BoxCollider::centerIn(const Transform::WorldPose& p) const { return p.position + p.rotation * (center * p.scale); }
 
 void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
     c.field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setKinematic)

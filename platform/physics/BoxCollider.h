@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/core/ClassInfoFwd.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -24,7 +25,8 @@ public:
 
     void onEnable() override;
     void onDisable() override;
-    glm::vec3 worldCenter() const;
+    glm::vec3 worldCenter() const { return centerIn(transform().worldPose()); }
+    glm::vec3 centerIn(const Transform::WorldPose& pose) const;  // the box's centre, the object at `pose`
     glm::vec3 boundsCenter() const override { return worldCenter(); }
     BodyId body() const { return body_; }
 

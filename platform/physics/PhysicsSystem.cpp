@@ -13,9 +13,14 @@ const Rigidbody* liveRigidbody(const BoxCollider& c) {
 }
 }  // namespace
 
-BoxCollider* PhysicsSystem::lookUp(const Entries& entries, BodyId id) {
+PhysicsSystem::Entry* PhysicsSystem::entryOf(Entries& entries, BodyId id) {
     auto it = std::lower_bound(entries.begin(), entries.end(), id, [](const Entry& e, BodyId id) { return e.id < id; });
-    return it != entries.end() && it->id == id ? it->collider.get() : nullptr;
+    return it != entries.end() && it->id == id ? &*it : nullptr;
+}
+
+BoxCollider* PhysicsSystem::lookUp(Entries& entries, BodyId id) {
+    const Entry* entry = entryOf(entries, id);
+    return entry ? entry->collider.get() : nullptr;
 }
 
 BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
@@ -43,6 +48,7 @@ void PhysicsSystem::colliderEnabled(BoxCollider& c) {
     c.appliedPosition_ = desc.position;
     c.appliedRotation_ = desc.rotation;
     colliders_.push_back({c.body_, &c});
+    if (desc.dynamic) dynamic_.push_back({c.body_, &c});
     if (const Rigidbody* rb = liveRigidbody(c))
         physics_.setFreeze(c.body_, Rigidbody::freezeAxes(rb->constraints));
 }
@@ -51,8 +57,8 @@ void PhysicsSystem::colliderDisabled(BoxCollider& c) {
     if (!c.body_) return;
     physics_.remove(c.body_);
     // Emptied in place (a scene's teardown disables thousands) and swept at the next step.
-    auto it = std::lower_bound(colliders_.begin(), colliders_.end(), c.body_, [](const Entry& e, BodyId id) { return e.id < id; });
-    if (it != colliders_.end() && it->id == c.body_) it->collider = nullptr;
+    for (Entries* entries : {&colliders_, &dynamic_})
+        if (Entry* entry = entryOf(*entries, c.body_)) entry->collider = nullptr;
     emptied_ = true;
     departed_.push_back({c.body_, &c});  // its leave events still name it after the next step
     c.body_ = 0;
@@ -83,37 +89,43 @@ void PhysicsSystem::constraintsChanged(GameObject& object) {
 }
 
 void PhysicsSystem::syncPoses() {
-    if (emptied_) std::erase_if(colliders_, [](const Entry& e) { return !e.collider; });
-    emptied_ = false;
-    // A collider switched between solid and trigger since its body was made gets a new body.
-    std::vector<BoxCollider*> remake;
-    for (auto& [id, ref] : colliders_)
-        if (BoxCollider* c = ref.get(); c && c->isTrigger != c->appliedTrigger_) remake.push_back(c);
-    for (BoxCollider* c : remake) {
-        colliderDisabled(*c);
-        colliderEnabled(*c);
+    if (emptied_) {
+        std::erase_if(colliders_, [](const Entry& e) { return !e.collider; });
+        std::erase_if(dynamic_, [](const Entry& e) { return !e.collider; });
     }
+    emptied_ = false;
+    remake_.clear();
     for (auto& [id, ref] : colliders_) {
         BoxCollider* c = ref.get();
         if (!c) continue;
-        const glm::vec3 half = glm::abs(c->size * c->transform().lossyScale()) * 0.5f;
-        if (half != c->appliedHalfExtents_) {
-            physics_.setHalfExtents(id, half);
-            c->appliedHalfExtents_ = half;
-        }
-        // Physics owns a dynamic body's pose, but an object moved by code since the last step
-        // (even a frozen one) takes its body along: the move is a teleport.
-        const glm::vec3 position = c->worldCenter();
-        const glm::quat rotation = c->transform().rotation();
-        if (position == c->appliedPosition_ && rotation == c->appliedRotation_) continue;  // most never move
-        physics_.setPose(id, position, rotation);
-        c->appliedPosition_ = position;
-        c->appliedRotation_ = rotation;
+        if (c->isTrigger != c->appliedTrigger_) remake_.push_back(c);
+        else syncBody(id, *c);
+    }
+    // A collider switched between solid and trigger since its body was made gets a new body.
+    for (BoxCollider* c : remake_) {
+        colliderDisabled(*c);
+        colliderEnabled(*c);
     }
 }
 
+void PhysicsSystem::syncBody(BodyId id, BoxCollider& c) {
+    const Transform::WorldPose& pose = c.transform().worldPose();  // read once: each read checks the parents
+    const glm::vec3 half = glm::abs(c.size * pose.scale) * 0.5f;
+    if (half != c.appliedHalfExtents_) {
+        physics_.setHalfExtents(id, half);
+        c.appliedHalfExtents_ = half;
+    }
+    // Physics owns a dynamic body's pose, but an object moved by code since the last step
+    // (even a frozen one) takes its body along: the move is a teleport.
+    const glm::vec3 position = c.centerIn(pose);
+    if (position == c.appliedPosition_ && pose.rotation == c.appliedRotation_) return;  // most never move
+    physics_.setPose(id, position, pose.rotation);
+    c.appliedPosition_ = position;
+    c.appliedRotation_ = pose.rotation;
+}
+
 void PhysicsSystem::writeBackDynamic() {
-    for (auto& [id, ref] : colliders_) {
+    for (auto& [id, ref] : dynamic_) {
         BoxCollider* c = ref.get();
         if (!c || c->isTrigger) continue;
         const Rigidbody* rb = liveRigidbody(*c);
@@ -124,8 +136,9 @@ void PhysicsSystem::writeBackDynamic() {
         Transform& t = c->transform();
         t.setRotation(rotation);
         t.setPosition(position - rotation * (c->center * t.lossyScale()));
-        c->appliedPosition_ = c->worldCenter();  // as the object now reads, so only a real move counts
-        c->appliedRotation_ = t.rotation();
+        const Transform::WorldPose& now = t.worldPose();
+        c->appliedPosition_ = c->centerIn(now);  // as the object now reads, so only a real move counts
+        c->appliedRotation_ = now.rotation;
     }
 }
 

@@ -49,6 +49,7 @@ public:
 
 private:
     void syncPoses();
+    void syncBody(BodyId id, BoxCollider& collider);
     void writeBackDynamic();
     void deliverTriggerEvents();
     BodyDesc describeBody(const BoxCollider& collider) const;
@@ -60,13 +61,16 @@ private:
         Ref<BoxCollider> collider;
     };
     using Entries = std::vector<Entry>;  // by id: new bodies get higher ids, so appending keeps the order
-    static BoxCollider* lookUp(const Entries& entries, BodyId id);
+    static Entry* entryOf(Entries& entries, BodyId id);
+    static BoxCollider* lookUp(Entries& entries, BodyId id);
     Entries colliders_;
+    Entries dynamic_;  // those of colliders_ whose body physics moves (it had a live rigid body when made)
     Entries departed_;
     bool emptied_ = false;  // some entries of colliders_ were emptied since the last sweep
     std::vector<std::function<void()>> afterStep_;
     int64_t syncedFrame_ = -1;
     std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
+    std::vector<BoxCollider*> remake_;   // kept, as receivers_
 };
 
 }  // namespace kestravel

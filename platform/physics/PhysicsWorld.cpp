@@ -67,11 +67,6 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
     // Only awake bodies get their bounds refreshed each step; setPose refreshes the static ones.
     bullet_->world.setForceUpdateAllAabbs(false);
-    // New pairs are searched once per step for every body that moved, not at each teleport.
-    bullet_->broadphase.m_deferedcollide = true;
-    // A moving body's tree bounds run ahead of it by half its size, so a walking animal's
-    // bounds are re-inserted every few steps instead of at every one.
-    bullet_->broadphase.m_prediction = 1;
     bullet_->world.setGravity(toBullet(kDefaultGravity));
 }
 

@@ -2,7 +2,8 @@
 // their own, its fixed set. Character moves ask what lies near them hundreds of times a frame,
 // and that tree walks poorly: big bodies such as a catch-all floor make every node above them
 // big too, so a small box visits most of the tree. SettledGrid keeps the fixed set's solid
-// proxies in a grid over x and z as well, remade only when the set's members change.
+// proxies in a grid over x and z as well, remade only when the set's members change or a proxy
+// moved into other cells.
 // Only PhysicsWorld's own files include this header.
 #pragma once
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -10,14 +11,21 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/physics/PhysicsBroadphase.h"
+
 namespace kestravel {
 
-// Bullet's broadphase, counting every change of who is in its fixed set, and every change of
-// any proxy at all (added, removed or given new bounds).
-class TrackedBroadphase : public btDbvtBroadphase {
+// The world's broadphase, counting every change of the fixed set (members or bounds), every
+// change of who is in it, and every change of any proxy at all (added, removed or given new
+// bounds). Bodies moved by code stay in the fixed set when they move; those moves are logged, so
+// that the grid can follow them without being made again.
+class TrackedBroadphase : public PhysicsBroadphase {
 public:
     unsigned fixedGeneration() const { return fixedGeneration_; }
+    unsigned membersGeneration() const { return membersGeneration_; }
     unsigned revision() const { return revision_; }
+    // Fixed-set proxies given new bounds since the members last changed or the log was taken.
+    std::vector<const btDbvtProxy*>& movesInFixedSet() { return movesInFixedSet_; }
 
     btBroadphaseProxy* createProxy(const btVector3& low, const btVector3& high, int shapeType, void* user,
                                    int group, int mask, btDispatcher* d) override;
@@ -27,8 +35,14 @@ public:
     void resetPool(btDispatcher* d) override;
 
 private:
+    // Past this many moves between two queries the grid is made again rather than followed.
+    static constexpr size_t kMostLoggedMoves = 4096;
+    void membersChanged();
+
     unsigned fixedGeneration_ = 1;
+    unsigned membersGeneration_ = 1;
     unsigned revision_ = 1;
+    std::vector<const btDbvtProxy*> movesInFixedSet_;
 };
 
 class SettledGrid {
@@ -37,7 +51,7 @@ public:
     // the same proxies a walk of the fixed set's tree finds there, other than triggers and
     // height fields, though not in the tree's order.
     template <class Visit>
-    void forEachIn(const TrackedBroadphase& broadphase, const btVector3& low, const btVector3& high, Visit visit);
+    void forEachIn(TrackedBroadphase& broadphase, const btVector3& low, const btVector3& high, Visit visit);
 
 private:
     struct Entry {
@@ -46,7 +60,10 @@ private:
         int x0, z0;  // its first cell
     };
 
-    void rebuild(const TrackedBroadphase& broadphase);
+    void rebuild(TrackedBroadphase& broadphase);
+    // Takes the logged moves over; false when one left its cells and the grid must be made again.
+    bool followMoves(TrackedBroadphase& broadphase);
+    bool sameCells(const Entry& e, const btVector3& low, const btVector3& high) const;
     int column(float x) const { return std::clamp(int((x - originX_) / cell_), 0, columns_ - 1); }
     int row(float z) const { return std::clamp(int((z - originZ_) / cell_), 0, rows_ - 1); }
     static bool meets(const Entry& e, const btVector3& low, const btVector3& high) {
@@ -56,6 +73,7 @@ private:
     unsigned generation_ = 0;
     std::vector<Entry> large_;    // too wide for the grid: checked one by one
     std::vector<Entry> entries_;  // in the grid
+    std::vector<int> entryOf_;    // by proxy id: its entry, in entries_ (>= 0) or large_ (~index), or none
     std::vector<int> cellStart_;  // per cell (row by row), where its entries begin in cellEntries_
     std::vector<int> cellEntries_;
     std::vector<int> fill_;  // kept for rebuilds
@@ -64,9 +82,9 @@ private:
 };
 
 template <class Visit>
-void SettledGrid::forEachIn(const TrackedBroadphase& broadphase, const btVector3& low, const btVector3& high,
+void SettledGrid::forEachIn(TrackedBroadphase& broadphase, const btVector3& low, const btVector3& high,
                             Visit visit) {
-    if (generation_ != broadphase.fixedGeneration()) rebuild(broadphase);
+    if (generation_ != broadphase.membersGeneration() || !followMoves(broadphase)) rebuild(broadphase);
     for (const Entry& e : large_)
         if (meets(e, low, high)) visit(e.proxy);
     if (entries_.empty()) return;

@@ -142,7 +142,8 @@ TEST_F(CharacterQueries, SweepsSeeChangesToSettledBodies) {
     steps(5);
     std::uniform_int_distribution<size_t> pick(0, known.size() - 1);
     std::uniform_real_distribution<float> across(-30, 30), angle(0, 6.283f);
-    const std::vector<const char*> changes = {"moved", "removed", "disabled", "enabled", "added"};
+    std::uniform_real_distribution<float> nudge(-0.2f, 0.2f);
+    const std::vector<const char*> changes = {"moved", "nudged", "removed", "disabled", "enabled", "added"};
     std::vector<BodyId> disabled;
     for (int round = 0; round < 4; ++round)
         for (const char* change : changes) {
@@ -155,6 +156,21 @@ TEST_F(CharacterQueries, SweepsSeeChangesToSettledBodies) {
                 const glm::quat turn = glm::angleAxis(angle(random), glm::vec3(0, 1, 0));
                 world.setPose(k.id, to, turn);
                 place(k, to, turn);
+            } else if (what == "nudged") {
+                // Small steps, as walking bodies take: most stay within the cells they were in.
+                for (int i = 0; i < 8; ++i) {
+                    Known& k = *known[pick(random)];
+                    if (!k.present) continue;
+                    const btTransform& was = k.object.getWorldTransform();
+                    const btQuaternion r = was.getRotation();
+                    const glm::quat turn(float(r.w()), float(r.x()), float(r.y()), float(r.z()));
+                    const glm::vec3 to = glm::vec3(float(was.getOrigin().x()), float(was.getOrigin().y()),
+                                                   float(was.getOrigin().z())) +
+                                         glm::vec3(nudge(random), 0, nudge(random));
+                    world.setPose(k.id, to, turn);
+                    place(k, to, turn);
+                    expectSweepsAsReference(40);
+                }
             } else if (what == "removed") {
                 Known& k = *known[pick(random)];
                 if (!k.present) continue;
