@@ -16,6 +16,11 @@ constexpr btScalar kWakeReach = 0.1f;
 
 }  // namespace
 
+bool PhysicsWorld::sleeping(BodyId id) const {
+    const Body* body = find(id, "sleeping");
+    return body && body->moves() && body->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
 void PhysicsWorld::restsAfterAWhile(Body& body) {
     body.rigid->setSleepingThresholds(kRestingSpeed, kRestingSpeed);
 }

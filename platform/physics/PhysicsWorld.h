@@ -115,6 +115,11 @@ public:
 
     // Exactly one simulation step of `seconds`, then the trigger events for the new poses.
     void step(float seconds);
+    // A dynamic body that has rested for a while sleeps: physics leaves it where it lies until
+    // something that could move it happens (it or a body near it is moved, resized, added,
+    // removed, enabled or disabled, gravity changes, its wheels get new controls) or an awake
+    // body runs into it. Kinematic bodies never sleep.
+    bool sleeping(BodyId id) const;
 
     // Every enabled non-trigger body the segment crosses, in the order Bullet reports them
     // (not sorted by distance). The box the segment starts inside is not among them.

@@ -221,22 +221,22 @@ void PhysicsWorld::driveVehicle(BodyId chassis, const VehicleControls& controls)
     const float engineForce = std::isfinite(controls.engineForce) ? controls.engineForce : 0.0f;
     const float brake = std::isfinite(controls.brake) ? std::max(controls.brake, 0.0f) : 0.0f;
     const float steering = std::isfinite(controls.steering) ? controls.steering : 0.0f;
+    // A driver's engine force follows the body's speed, which a body falls asleep at a trifle
+    // of and wakes at none: new pushes too weak to take it past resting speed within a second
+    // leave it asleep.
+    const bool pushes = std::abs(engineForce) * btScalar(vehicle.getNumWheels()) * body->rigid->getInvMass() > kRestingSpeed;
     bool changedControls = false;
-    btScalar pushChange = 0;  // newtons, all wheels
     for (int i = 0; i < vehicle.getNumWheels(); ++i) {
         btWheelInfo& wheel = vehicle.getWheelInfo(i);
         changedControls = changedControls || wheel.m_frictionSlip != grip || wheel.m_brake != brake ||
-                          (wheel.m_bIsFrontWheel && wheel.m_steering != steering);
-        pushChange += std::abs(engineForce - wheel.m_engineForce);
+                          (wheel.m_bIsFrontWheel && wheel.m_steering != steering) ||
+                          (pushes && wheel.m_engineForce != engineForce);
         wheel.m_frictionSlip = grip;
         wheel.m_engineForce = engineForce;
         wheel.m_brake = brake;
         if (wheel.m_bIsFrontWheel) vehicle.setSteeringValue(steering, i);
     }
-    // Awake, the body is found at rest as it comes to rest; asleep, only new controls move it. A
-    // driver's engine force follows the body's last speed, so a car that fell asleep sees it
-    // change by a trifle once: less than would take the body past resting speed in a second.
-    changedControls = changedControls || pushChange * body->rigid->getInvMass() > kRestingSpeed;
+    // Awake, the body is found at rest as it comes to rest; asleep, only new controls move it.
     if (changedControls && !body->rigid->isActive()) wake(*body);
 }
 
