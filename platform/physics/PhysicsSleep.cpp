@@ -34,17 +34,7 @@ void PhysicsWorld::changed(Body& body) {
     std::erase_if(sleepers_, [&](BodyId id) {
         Body* sleeper = at(id);
         if (!sleeper) return true;
-        // The bounds within which a change could move the sleeper, its wheels' reach included.
-        btVector3 reachLow, reachHigh;
-        sleeper->rigid->getCollisionShape()->getAabb(sleeper->rigid->getWorldTransform(), reachLow, reachHigh);
-        btScalar reach = kWakeReach;
-        if (sleeper->vehicle)
-            for (int i = 0; i < sleeper->vehicle->getNumWheels(); ++i) {
-                const btWheelInfo& wheel = sleeper->vehicle->getWheelInfo(i);
-                reach = std::max(reach, wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius + kWakeReach);
-            }
-        const btVector3 around(reach, reach, reach);
-        if (!TestAabbAgainstAabb2(low, high, reachLow - around, reachHigh + around)) return false;
+        if (!TestAabbAgainstAabb2(low, high, sleeper->reachLow, sleeper->reachHigh)) return false;
         sleeper->rigid->activate(true);
         return true;
     });
@@ -71,8 +61,21 @@ void PhysicsWorld::stampAwakeBodies() {
 void PhysicsWorld::noteSleepers() {
     sleepers_.clear();
     const auto& moving = bullet_->world.getNonStaticRigidBodies();
-    for (int i = 0; i < moving.size(); ++i)
-        if (moving[i]->getActivationState() == ISLAND_SLEEPING) sleepers_.push_back(moving[i]->getUserIndex());
+    for (int i = 0; i < moving.size(); ++i) {
+        if (moving[i]->getActivationState() != ISLAND_SLEEPING) continue;
+        Body& sleeper = *at(moving[i]->getUserIndex());
+        sleepers_.push_back(moving[i]->getUserIndex());
+        // The bounds within which a change could move it, its wheels' reach included.
+        btScalar reach = kWakeReach;
+        if (sleeper.vehicle)
+            for (int w = 0; w < sleeper.vehicle->getNumWheels(); ++w) {
+                const btWheelInfo& wheel = sleeper.vehicle->getWheelInfo(w);
+                reach = std::max(reach, wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius + kWakeReach);
+            }
+        sleeper.shape->getAabb(sleeper.rigid->getWorldTransform(), sleeper.reachLow, sleeper.reachHigh);
+        sleeper.reachLow -= btVector3(reach, reach, reach);
+        sleeper.reachHigh += btVector3(reach, reach, reach);
+    }
 }
 
 }  // namespace kestravel

@@ -38,6 +38,7 @@ struct PhysicsWorld::Body {
     // world; for a trigger, also the round its overlaps were last worked out in.
     uint64_t changedIn = 0;
     uint64_t checkedIn = 0;
+    btVector3 reachLow, reachHigh;  // asleep: where a change could wake it
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> heights;  // a height field's samples, which Bullet reads in place
     int columns = 0, rows = 0;   // a height field's grid
