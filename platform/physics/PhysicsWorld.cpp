@@ -294,10 +294,17 @@ void PhysicsWorld::step(float seconds) {
     // No sub-steps: a variable step of exactly `seconds`, the frame loop owns the fixed rate.
     if (seconds > 0.0f) bullet_->world.stepSimulation(seconds, 0);
     // Bullet sizes bounds before solving, over the motion it predicts; a body the solver pushes
-    // elsewhere (out of an overlap, say) would be missed by the queries below without this.
-    bullet_->world.updateAabbs();
+    // elsewhere (out of an overlap, say) would be missed by the queries below without this. Only
+    // moving bodies move in a step: Bullet's own pass would also walk every static one.
+    refreshAwakeBounds();
     noteSleepers();
     collectTriggerEvents();
+}
+
+void PhysicsWorld::refreshAwakeBounds() {
+    const auto& moving = bullet_->world.getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i)
+        if (moving[i]->isActive()) bullet_->world.updateSingleAabb(moving[i]);
 }
 
 std::vector<BodyId> PhysicsWorld::rayCastAll(glm::vec3 from, glm::vec3 to) const {

@@ -179,8 +179,9 @@ private:
     void changed(Body& body);           // before and after the change
     void wake(Body& body);
     void wakeAll();
-    void stampAwakeBodies();  // before a step: what Bullet is about to move
-    void noteSleepers();      // after a step
+    void stampAwakeBodies();    // before a step: what Bullet is about to move
+    void refreshAwakeBounds();  // after a step
+    void noteSleepers();        // after a step
     using Overlaps = std::vector<std::pair<BodyId, uint64_t>>;  // sorted by id
     void overlapsOf(Body& trigger, Overlaps& out);
     void collectTriggerEvents();
