@@ -704,10 +704,11 @@ def scene():
 
 
 def car_wheels():
-    """The car's four wheels, rolling with its speed; the front pair steers."""
-    return [{"name": f"Wheel{side}{end}", "position": [x * 0.86, -0.37, z * 1.25], "components": [
+    """The car's four wheels, each drawn where its physical wheel is (here as it rests on its
+    spring), rolling and steering with it."""
+    return [{"name": f"Wheel{side}{end}", "position": [x * 0.86, -0.38, z * 1.25], "components": [
         {"class": "MeshRenderer", "fields": {"mesh": f"car-wheel-{'left' if x < 0 else 'right'}"}},
-        {"class": "CarWheel", "fields": {"car": "/Car", "radius": 0.38, "steerAngle": 28 if z > 0 else 0}}]}
+        {"class": "CarWheel", "fields": {"car": "/Car"}}]}
         for side, x in (("L", -1), ("R", 1)) for end, z in (("F", 1), ("B", -1))]
 
 
@@ -717,20 +718,23 @@ def ambient(name, clip):
         {"class": "AudioSource", "fields": {"clip": clip, "loop": True, "playOnAwake": True, "volume": 0.5}}]}
 
 
-def scatter(name, meshes, count, seed, inner, outer, scale=(0.8, 1.2), clear=None):
-    """`clear`, a box (its two corners) in the scenery's space, is kept free of what is scattered."""
+def scatter(name, meshes, count, seed, inner, outer, footprint, scale=(0.8, 1.2), clear=None):
+    """`clear`, a box (its two corners) in the scenery's space, is kept free of what is scattered;
+    each mesh stands on the lowest ground within `footprint` (its foot's radius) of its spot."""
     fields = {"meshes": meshes, "count": count, "seed": seed, "innerRadius": inner, "outerRadius": outer,
-              "minScale": scale[0], "maxScale": scale[1]}
+              "minScale": scale[0], "maxScale": scale[1], "footprint": footprint}
     if clear:
         fields["clearMin"], fields["clearMax"] = clear
     return {"name": name, "components": [{"class": "Scatter", "fields": fields}]}
 
 
-def placed(name, mesh, position, turn=0, box=None):
-    """A mesh set down in the scenery; `box` (its size and centre) makes it solid, as a static
-    body that costs nothing per step: a child of that size stands for it."""
+def placed(name, mesh, position, footprint, turn=0, box=None):
+    """A mesh set down on the ground of the scenery (the lowest within `footprint` of its spot);
+    `box` (its size and centre) makes it solid, as a static body that costs nothing per step: a
+    child of that size stands for it."""
     placement = {"name": name, "position": position, "rotation": [0, turn, 0],
-                 "components": [{"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
+                 "components": [{"class": "OnGround", "fields": {"footprint": footprint}},
+                                {"class": "MeshRenderer", "fields": {"mesh": mesh}}]}
     if box:
         placement["components"].append({"class": "SolidChildren"})
         placement["children"] = [{"name": "Solid", "position": box[1], "scale": box[0]}]
@@ -741,16 +745,16 @@ def landscape_scenery(kinds):
     """The landscape's scenery, around the middle of the terrain, whose object sits at its corner."""
     trees, edge, undergrowth, hut = kinds
     children = [
-        solid(scatter("Trees", trees, 70, 11, 100, 280), TRUNK),
+        solid(scatter("Trees", trees, 70, 11, 100, 280, TREE_FOOT), TRUNK),
         # The level's edge: a dense treeline, its trees larger than the rest (behind the edge wall,
         # out of the car's reach, so not solid).
-        scatter("Treeline", edge, 120, 12, 283, 300, (1.3, 1.8)),
+        scatter("Treeline", edge, 120, 12, 283, 300, TREE_FOOT, (1.3, 1.8)),
         # Bushes and rocks near the start, inside the ring where the animals roam; the rocks are
         # solid, so the lane the car sets off along is kept clear.
-        solid(scatter("Undergrowth", undergrowth, 40, 13, 16, 46, clear=START_LANE), ROCK, ["rock"]),
-        placed("Hut", hut, [-24, 0, -20], 35, HUT),
+        solid(scatter("Undergrowth", undergrowth, 40, 13, 16, 46, UNDERGROWTH_FOOT, clear=START_LANE), ROCK, ["rock"]),
+        placed("Hut", hut, [-24, 0, -20], HUT_FOOT, 35, HUT),
     ]
-    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], 0, FENCE) for i in range(4)]
+    children += [placed(f"Fence{i}", "fence", [-30 + 4.1 * i, 0, -27], FENCE_FOOT, 0, FENCE) for i in range(4)]
     half = TERRAIN_SIZE / 2
     return [{"name": "Scenery", "position": [half, 0, half], "children": children}]
 
@@ -775,6 +779,11 @@ ROCK = ([1.9, 0.9, 1.6], [0, 0.3, 0])
 # The hut's walls and four metres of fence, as their meshes stand.
 HUT = ([3.2, 2.2, 2.6], [0, 1.1, 0])
 FENCE = ([4.1, 1.2, 0.14], [0, 0.6, 0])
+# The radius of each one's foot, in its mesh's units: it stands on the lowest ground under that.
+TREE_FOOT = 0.2
+UNDERGROWTH_FOOT = 0.5
+HUT_FOOT = 2.0
+FENCE_FOOT = 2.0
 # The car starts at the middle facing +z: nothing solid is scattered in the way ahead of it.
 START_LANE = ([-8, -1, -2], [8, 1, 50])
 

@@ -24,7 +24,6 @@ constexpr float kFullTurnSpeed = 3.0f;
 // The wheels keep to the drive unless the body goes this much faster or slower than it: then
 // the car met something, or slid, and the drive goes on from the body's own speed.
 constexpr float kSlipTolerance = 0.5f;
-constexpr float kMaxWheelAngle = glm::radians(45.0f);
 
 }  // namespace
 
@@ -52,7 +51,7 @@ float Car::frontWheelAngle() const {
     if (curvature == 0) return 0;
     const float radius = 1.0f / std::abs(curvature), rear = wheels_.halfWheelbase;
     const float rearRadius = std::sqrt(std::max(radius * radius - rear * rear, 0.0f));
-    return std::copysign(std::min(std::atan2(2.0f * rear, rearRadius), kMaxWheelAngle), curvature);
+    return std::copysign(std::min(std::atan2(2.0f * rear, rearRadius), wheels_.maxSteering), curvature);
 }
 
 float Car::groundGrip() {

@@ -47,6 +47,9 @@ public:
     void steerRight() { steering = 1; }
     void steerCentre() { steering = 0; }
 
+    // Where its wheels are mounted, how large they are and how far the front pair turns.
+    const VehicleDesc& wheelLayout() const { return wheels_; }
+
     static void describe(ClassInfo<Car>& c);
 
 private:

@@ -4,24 +4,38 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/core/Registry.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/core/World.h"
 #include "platform/kits/Car.h"
-#include "platform/time/Clock.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace kestravel {
 
 void CarWheel::update() {
     const Car* driven = car.get();
-    if (!driven || radius <= 0) return;
-    constexpr float kTurn = 2.0f * 3.14159265f;
-    rolled_ = std::fmod(rolled_ + driven->speed * Time::deltaTime() / radius, kTurn);  // kept small: no precision lost
-    const glm::quat steer = glm::angleAxis(glm::radians(steerAngle * driven->wheel), glm::vec3(0, 1, 0));
-    transform().localRotation = steer * glm::angleAxis(rolled_, glm::vec3(1, 0, 0));
+    const BoxCollider* chassis = driven ? driven->getComponent<BoxCollider>() : nullptr;
+    if (!chassis) return;
+    const VehicleState state = gameObject().world().service<PhysicsSystem>().vehicleState(*chassis);
+    if (state.wheelCount == 0) return;  // no physical wheels yet: stays as the scene set it
+    const WheelState& wheel = state.wheels[size_t(nearestWheel(state))];
+    rolled_ = std::fmod(wheel.spin, 2.0f * 3.14159265f);  // kept small: no precision lost turning it
+    transform().localPosition.y = wheel.mount.y - wheel.spring;
+    const float steer = wheel.steered ? driven->wheelLayout().maxSteering * driven->wheel : 0.0f;
+    transform().localRotation = glm::angleAxis(steer, glm::vec3(0, 1, 0)) * glm::angleAxis(rolled_, glm::vec3(1, 0, 0));
 }
 
-void CarWheel::describe(ClassInfo<CarWheel>& c) {
-    c.field("car", &CarWheel::car).field("radius", &CarWheel::radius).field("steerAngle", &CarWheel::steerAngle);
+int CarWheel::nearestWheel(const VehicleState& state) const {
+    const glm::vec3 at = transform().localPosition;
+    int nearest = 0;
+    for (int i = 1; i < state.wheelCount; ++i) {
+        const auto flatDistance = [&](int w) { return glm::length(glm::vec2(state.wheels[size_t(w)].mount.x - at.x, state.wheels[size_t(w)].mount.z - at.z)); };
+        if (flatDistance(i) < flatDistance(nearest)) nearest = i;
+    }
+    return nearest;
 }
+
+void CarWheel::describe(ClassInfo<CarWheel>& c) { c.field("car", &CarWheel::car); }
 
 }  // namespace kestravel

@@ -1,5 +1,7 @@
-// A wheel of the vehicle kit's car, a child object the car's model is drawn with: it rolls with
-// the car's speed and, on a steered wheel, turns with the steering as it stands now.
+// A wheel of the vehicle kit's car, a child object the car's model is drawn with: it stands for
+// the car's physical wheel nearest to it, rolling as far as that wheel has rolled and riding as
+// high as its spring holds it; a steered one turns with the steering as it stands now, as far as
+// the car's wheels lock at full lock.
 #pragma once
 #include "platform/core/ClassInfoFwd.h"
 #include "platform/core/Component.h"
@@ -8,12 +10,11 @@
 namespace kestravel {
 
 class Car;
+struct VehicleState;
 
 class CarWheel : public Component {
 public:
     Ref<Car> car;
-    float radius = 0.38f;     // metres: one turn rolls 2 pi radius along the ground
-    float steerAngle = 0.0f;  // degrees at full lock; 0 for a wheel that does not steer
 
     void update() override;
     float rolled() const { return rolled_; }  // radians, forward positive
@@ -21,6 +22,8 @@ public:
     static void describe(ClassInfo<CarWheel>& c);
 
 private:
+    int nearestWheel(const VehicleState& state) const;
+
     float rolled_ = 0;
 };
 

@@ -249,8 +249,14 @@ VehicleState PhysicsWorld::vehicleState(BodyId chassis) const {
     state.forwardSpeed = rigid.getLinearVelocity().dot(rigid.getWorldTransform().getBasis().getColumn(2));
     state.steering = vehicle.getSteeringValue(0);
     state.wheelSpin = vehicle.getWheelInfo(0).m_rotation;
-    for (int i = 0; i < vehicle.getNumWheels(); ++i)
-        if (vehicle.getWheelInfo(i).m_raycastInfo.m_isInContact) ++state.wheelsOnGround;
+    state.wheelCount = std::min(vehicle.getNumWheels(), int(state.wheels.size()));
+    for (int i = 0; i < state.wheelCount; ++i) {
+        const btWheelInfo& info = vehicle.getWheelInfo(i);
+        const btVector3& mount = info.m_chassisConnectionPointCS;
+        state.wheels[size_t(i)] = {{mount.x(), mount.y(), mount.z()}, info.m_raycastInfo.m_suspensionLength,
+                                   info.m_rotation, info.m_steering, info.m_bIsFrontWheel, info.m_raycastInfo.m_isInContact};
+        if (info.m_raycastInfo.m_isInContact) ++state.wheelsOnGround;
+    }
     return state;
 }
 

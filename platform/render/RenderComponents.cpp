@@ -38,6 +38,7 @@ void Scatter::describe(ClassInfo<Scatter>& c) {
     c.field("maxScale", &Scatter::maxScale);
     c.field("clearMin", &Scatter::clearMin);
     c.field("clearMax", &Scatter::clearMax);
+    c.field("footprint", &Scatter::footprint);
 }
 
 void Sky::describe(ClassInfo<Sky>& c) {

@@ -5,9 +5,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/GameObject.h"
+#include "platform/terrain/OnGround.h"
+#include "platform/terrain/Terrain.h"
+
 namespace kestravel {
 
-std::vector<Scatter::Placement> Scatter::placements() const {
+std::vector<Scatter::Placement> Scatter::layout() const {
     std::vector<Placement> out;
     if (meshes.empty() || count <= 0) return out;
     std::mt19937 random(static_cast<uint32_t>(seed));
@@ -27,6 +31,25 @@ std::vector<Scatter::Placement> Scatter::placements() const {
         local = glm::rotate(local, turn, glm::vec3(0, 1, 0));
         out.push_back({&mesh, glm::scale(local, glm::vec3(size))});
     }
+    return out;
+}
+
+std::vector<Scatter::Placement> Scatter::placements() const {
+    std::vector<Placement> laid = layout();
+    const Terrain* ground = terrainAround(gameObject());
+    if (!ground) return laid;
+    const glm::mat4 world = transform().localToWorld();
+    const glm::vec3 groundAt = ground->transform().position();
+    if (ground == stood_.ground && ground->terrainData.version() == stood_.version && groundAt == stood_.groundAt &&
+        world == stood_.world && footprint == stood_.footprint && laid == stood_.layout)
+        return stood_.placements;
+    const glm::mat4 toLocal = glm::inverse(world);
+    std::vector<Placement> out = laid;
+    for (Placement& p : out) {
+        const glm::mat4 placed = world * p.local;
+        p.local = toLocal * standOnGround(ground, placed, footprint * glm::length(glm::vec3(placed[0])));
+    }
+    stood_ = {std::move(laid), out, world, ground, ground->terrainData.version(), groundAt, footprint};
     return out;
 }
 

@@ -173,6 +173,18 @@ std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int scree
     return placed;
 }
 
+std::vector<GuiRect> panelPlaces(const std::vector<UiPanel>& panels, const std::vector<GuiRect>& wanted, int screenWidth,
+                                 int screenHeight) {
+    std::vector<GuiRect> others;
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        if (!panels[i].card()) others.push_back(wanted[i]);
+    const std::vector<GuiRect> arranged = arrangePanels(others, screenWidth, screenHeight);
+    std::vector<GuiRect> places;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < panels.size(); ++i) places.push_back(panels[i].card() ? wanted[i] : arranged[next++]);
+    return places;
+}
+
 std::optional<float> sightZoom(const World& world) {
     for (GameObject* object : world.allObjects()) {
         if (!object->activeInHierarchy()) continue;

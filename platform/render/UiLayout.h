@@ -81,6 +81,10 @@ float uiScale(int screenWidth, int screenHeight);
 // unless it overlaps one placed before it; then it takes the nearest free place beside, above
 // or below one of those that fits on the screen, or, when none does, the place it wanted.
 std::vector<GuiRect> arrangePanels(const std::vector<GuiRect>& wanted, int screenWidth, int screenHeight);
+// Where each panel stands, given where each wants to: a card in its wanted place over everything,
+// the others arranged among themselves alone, so that opening or closing a card moves none of them.
+std::vector<GuiRect> panelPlaces(const std::vector<UiPanel>& panels, const std::vector<GuiRect>& wanted, int screenWidth,
+                                 int screenHeight);
 
 // The zoom of the scope whose camera shows the scene (an active, enabled Scope beside an
 // enabled Camera), if one does: the crosshair and, zoomed, the scope's ring are drawn over it.

@@ -263,10 +263,7 @@ void UiOverlay::drawControls(World& world) {
     std::vector<GuiRect> wanted;
     for (const UiPanel& panel : panels)
         wanted.push_back(wantedPlace(panel, panelSizes_[panel.path], gui.screenWidth(), gui.screenHeight(), scale));
-    std::vector<GuiRect> places = arrangePanels(wanted, gui.screenWidth(), gui.screenHeight());
-    // A card stands in the middle over everything, never moved aside.
-    for (std::size_t i = 0; i < panels.size(); ++i)
-        if (panels[i].card()) places[i] = wanted[i];
+    const std::vector<GuiRect> places = panelPlaces(panels, wanted, gui.screenWidth(), gui.screenHeight());
     // The card opened last is on top: everything under it is dimmed and takes no press, and the
     // cards under it are out of sight, so that their buttons do not show through its see-through face.
     std::optional<std::size_t> top;

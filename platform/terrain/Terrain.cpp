@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/terrain/OnGround.h"
 #include "platform/terrain/TerrainImages.h"
 
 namespace kestravel {
@@ -76,6 +77,11 @@ float Terrain::SampleHeight(glm::vec3 p) const {
     return origin.y + terrainData.heightAt(p.x - origin.x, p.z - origin.z);
 }
 
+float Terrain::lowestHeightUnder(glm::vec3 p, float radius) const {
+    const glm::vec3 origin = transform().position();
+    return origin.y + terrainData.lowestHeightWithin(p.x - origin.x, p.z - origin.z, radius);
+}
+
 void Terrain::onEnable() {
     if (body_ || !terrainData.consistent()) return;
     HeightFieldDesc desc;
@@ -125,7 +131,9 @@ void Terrain::describe(ClassInfo<Terrain>& c) {
 }
 
 void registerTerrainComponents() {
-    if (!Registry::instance().find("Terrain")) Registry::instance().add<Terrain>("Terrain");
+    if (Registry::instance().find("Terrain")) return;
+    Registry::instance().add<Terrain>("Terrain");
+    Registry::instance().add<OnGround>("OnGround");
 }
 
 }  // namespace kestravel

@@ -20,6 +20,8 @@ public:
 
     glm::vec3 boundsCenter() const override;
     float SampleHeight(glm::vec3 worldPosition) const;  // world height of the ground below
+    // World height of the lowest ground within `radius` metres of the point, seen from above.
+    float lowestHeightUnder(glm::vec3 worldPosition, float radius) const;
     BodyId body() const { return body_; }
     // Makes the collider again from the heights (after they were changed).
     void heightsChanged();

@@ -1,6 +1,7 @@
 #include "platform/terrain/TerrainData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestravel {
 
@@ -65,6 +66,31 @@ float TerrainData::heightAt(float x, float z) const {
     const float near = h(x0, z0) + (h(x0 + 1, z0) - h(x0, z0)) * tx;
     const float far = h(x0, z0 + 1) + (h(x0 + 1, z0 + 1) - h(x0, z0 + 1)) * tx;
     return near + (far - near) * tz;
+}
+
+// Between its samples the surface is bilinear, which has no low point inside a cell, and is
+// straight along the cell edges: over a disc its lowest point is a sample inside it or lies on
+// its rim. The rim is taken at enough points that a slope misses its low point by about 2 %
+// of the radius times the slope.
+float TerrainData::lowestHeightWithin(float x, float z, float radius) const {
+    float lowest = heightAt(x, z);
+    if (!(radius > 0) || !consistent()) return lowest;
+    constexpr int kRimPoints = 16;
+    for (int i = 0; i < kRimPoints; ++i) {
+        const float angle = 6.2831853f * float(i) / kRimPoints;
+        lowest = std::min(lowest, heightAt(x + radius * std::cos(angle), z + radius * std::sin(angle)));
+    }
+    const glm::vec2 spacing = heightSpacing();
+    const int last = heightmapResolution - 1;
+    const int column0 = std::max(0, int(std::ceil((x - radius) / spacing.x))), column1 = std::min(last, int(std::floor((x + radius) / spacing.x)));
+    const int row0 = std::max(0, int(std::ceil((z - radius) / spacing.y))), row1 = std::min(last, int(std::floor((z + radius) / spacing.y)));
+    for (int row = row0; row <= row1; ++row)
+        for (int column = column0; column <= column1; ++column) {
+            const glm::vec2 offset(column * spacing.x - x, row * spacing.y - z);
+            if (glm::dot(offset, offset) <= radius * radius)
+                lowest = std::min(lowest, heights[size_t(row) * heightmapResolution + column]);
+        }
+    return lowest;
 }
 
 }  // namespace kestravel

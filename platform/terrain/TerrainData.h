@@ -60,6 +60,9 @@ public:
     bool consistent() const;
     // The height at a point of the rectangle (local x, z), between the samples.
     float heightAt(float x, float z) const;
+    // The lowest height within `radius` of that point: where a thing that wide stands with no
+    // part of its foot in the air.
+    float lowestHeightWithin(float x, float z, float radius) const;
     glm::vec2 heightSpacing() const;
 
     // Raised by every change made through SetAlphamaps or touch().

@@ -1,8 +1,11 @@
 // A scatter's clear box: nothing is placed strictly inside it, and every other placement is the
-// one the same fields give without it, so clearing a lane moves nothing else.
+// one the same fields give without it, so clearing a lane moves nothing else. Under a terrain its
+// meshes stand on the ground, and follow the ground when its heights change.
 #include <gtest/gtest.h>
 
 #include "platform/render/Scatter.h"
+#include "platform/terrain/Terrain.h"
+#include "tests/platform/render/RenderTestWorld.h"
 
 using namespace kestravel;
 
@@ -35,7 +38,7 @@ TEST(Scatter, PlacesNothingInsideItsClearBoxAndKeepsTheRestWhereTheyWere) {
         {{0, 0, 0}, {0, 0, 0}, false},        // none: the default
         {{-4, 0, 0}, {4, 1, 50}, false},      // the ground's height is its floor, not inside it
     };
-    const auto all = open.placements();
+    const auto all = open.layout();
     for (const Box& b : boxes) {
         Scatter cleared;
         strew(cleared);
@@ -44,7 +47,7 @@ TEST(Scatter, PlacesNothingInsideItsClearBoxAndKeepsTheRestWhereTheyWere) {
         std::vector<glm::vec3> kept;
         for (const auto& p : all)
             if (!inside(spot(p), b.lo, b.hi)) kept.push_back(spot(p));
-        const auto placed = cleared.placements();
+        const auto placed = cleared.layout();
         ASSERT_EQ(placed.size(), kept.size());
         EXPECT_EQ(placed.size() < all.size(), b.clearsSome);
         for (size_t i = 0; i < placed.size(); ++i) {
@@ -52,6 +55,42 @@ TEST(Scatter, PlacesNothingInsideItsClearBoxAndKeepsTheRestWhereTheyWere) {
             EXPECT_FALSE(inside(spot(placed[i]), b.lo, b.hi)) << i;
         }
     }
+}
+
+TEST(Scatter, UnderATerrainEachMeshStandsOnTheGroundAndFollowsItsHeights) {
+    registerTerrainComponents();
+    World world{renderWorldOptions()};
+    GameObject& hill = world.createObject("Hill");
+    hill.transform().localPosition = {-50, 2, -50};
+    auto* terrain = hill.addComponent<Terrain>();
+    TerrainData& d = terrain->terrainData;
+    d.size = {100, 10, 100};
+    d.heightmapResolution = 3;
+    d.heights = {0, 0, 0, 0, 4, 0, 8, 8, 8};  // rising towards +z, a knoll in the middle
+    d.alphamaps = {1.0f};
+    d.touch();
+    GameObject& wood = world.createObject("Wood", &hill);
+    wood.transform().localPosition = {50, 0, 50};
+    auto* scatter = wood.addComponent<Scatter>();
+    strew(*scatter);
+
+    const auto check = [&](const char* when) {
+        const auto laid = scatter->layout();
+        const auto placed = scatter->placements();
+        ASSERT_EQ(placed.size(), laid.size()) << when;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const glm::vec3 at(wood.transform().localToWorld() * placed[i].local[3]);
+            EXPECT_NEAR(at.y, terrain->SampleHeight(at), 1e-3f) << when << " " << i;
+            EXPECT_NEAR(spot(placed[i]).x, spot(laid[i]).x, 1e-3f) << when << " " << i;
+            EXPECT_NEAR(spot(placed[i]).z, spot(laid[i]).z, 1e-3f) << when << " " << i;
+        }
+    };
+    check("at first");
+    d.heights = {6, 6, 6, 6, 0, 6, 6, 6, 6};  // now a hollow
+    d.touch();
+    check("after the heights changed");
+    hill.transform().localPosition.y = -3;
+    check("after the terrain moved");
 }
 
 }  // namespace

@@ -234,6 +234,40 @@ TEST(ArrangePanels, KeepsWantedPlacesAndMovesOverlapsToTheNearestFreePlace) {
     EXPECT_FLOAT_EQ(unsized[1].y, 300.0f) << "a panel not yet measured overlaps nothing";
 }
 
+// Opening a card, over a card not yet measured, moves no other panel: the HUD keeps the places it
+// has with no card open, one panel still moved off another, and the cards stand where they want.
+TEST(PanelPlaces, CardsStandWhereTheyWantAndMoveNoOtherPanel) {
+    const auto panel = [](const char* path, bool card) {
+        UiPanel p;
+        p.title = p.path = path;
+        p.backdrop = card;
+        return p;
+    };
+    const auto hud = [&](const char* path) { return panel(path, false); };
+    const auto card = [&](const char* path) { return panel(path, true); };
+    // In scene order: the cards come before the HUD's panels.
+    const std::vector<UiPanel> open = {card("/Pause"), card("/Controls"), hud("/Scope"), hud("/Under"), hud("/Beside")};
+    const std::vector<GuiRect> wanted = {
+        {640, 360, 0, 0}, {442, 136, 396, 448}, {970, 436, 240, 68}, {700, 300, 200, 60}, {980, 440, 240, 68}};
+    const std::vector<UiPanel> closed = {open[2], open[3], open[4]};
+    const std::vector<GuiRect> closedWanted = {wanted[2], wanted[3], wanted[4]};
+
+    const auto places = panelPlaces(open, wanted, 1280, 720);
+    const auto withoutCards = panelPlaces(closed, closedWanted, 1280, 720);
+    ASSERT_EQ(places.size(), open.size());
+    for (const size_t i : {0u, 1u}) {
+        EXPECT_FLOAT_EQ(places[i].x, wanted[i].x) << open[i].path;
+        EXPECT_FLOAT_EQ(places[i].y, wanted[i].y) << open[i].path;
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(places[2 + k].x, withoutCards[k].x) << open[2 + k].path;
+        EXPECT_FLOAT_EQ(places[2 + k].y, withoutCards[k].y) << open[2 + k].path;
+    }
+    EXPECT_FLOAT_EQ(places[3].y, 300.0f) << "a panel under a card stays under it";
+    EXPECT_FLOAT_EQ(places[2].y, 436.0f);
+    EXPECT_FALSE(overlap(places[2], places[4])) << "panels still move off each other";
+}
+
 TEST(BannerRect, EachPositionHasItsSlot) {
     struct Case {
         AdPosition position;
