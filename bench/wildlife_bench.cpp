@@ -32,6 +32,12 @@ void WeightMapConversion(benchmark::State& state) {
 }
 BENCHMARK(WeightMapConversion)->Unit(benchmark::kMillisecond);
 
+// One measured frame, apart so that a profiler can count it alone.
+[[gnu::noinline]] void measuredFrame(World& world) {
+    world.step();
+    Log::clear();
+}
+
 // Level 1's scene with `count` more wandering enemies, copies of its own, roaming the terrain.
 void LevelFrameWithWanderers(benchmark::State& state) {
     World world(GameWorld::options());
@@ -54,10 +60,7 @@ void LevelFrameWithWanderers(benchmark::State& state) {
         e.setActive(true);
     }
     world.stepFrames(120);  // fallen onto the ground and running
-    for (auto _ : state) {
-        world.step();
-        Log::clear();
-    }
+    for (auto _ : state) measuredFrame(world);
     state.counters["enemies"] = double(count);
     int offTerrain = 0;  // roamed past its edge onto the ground box below
     for (const auto& e : pack.children()) offTerrain += e->transform().position().y < -0.5f;
@@ -65,12 +68,16 @@ void LevelFrameWithWanderers(benchmark::State& state) {
 }
 BENCHMARK(LevelFrameWithWanderers)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+[[gnu::noinline]] void measuredMove(CharacterController& body, glm::vec3 displacement) { body.Move(displacement); }
+
 // A walk across the jungle terrain's hills, pressed down as the enemies do.
 void CharacterBodyMove(benchmark::State& state) {
     World world(GameWorld::options());
     world.prefs().setInt("levelselect", 1);
     world.loadScene("Level1");
-    world.step();
+    // Past the first physics steps, after which what the scene made has settled in the broadphase,
+    // as it has in every frame of play.
+    world.stepFrames(10);
     GameObject& o = world.createObject("Walker");
     o.transform().localPosition = {200, 30, 0};
     auto* body = o.addComponent<CharacterController>();
@@ -79,7 +86,7 @@ void CharacterBodyMove(benchmark::State& state) {
     float direction = 1;
     int steps = 0;
     for (auto _ : state) {
-        body->Move({0.05f * direction, -0.5f, 0.02f * direction});
+        measuredMove(*body, {0.05f * direction, -0.5f, 0.02f * direction});
         if (++steps % 2000 == 0) direction = -direction;  // back and forth over the same ground
     }
     state.counters["grounded"] = body->isGrounded() ? 1 : 0;

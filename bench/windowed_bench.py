@@ -3,7 +3,8 @@
 
 Measures level 1 and level 11, in the car and on foot, against an empty scene (sky and ground
 only: the renderer's floor) and against glxgears at the same size, all in one run, so that the
-figures compare as ratios on a shared, noisy machine. Each view runs driven batches of frames;
+figures compare as ratios on a shared, noisy machine; and the frames in which Q or Z of the
+terrain switch repaints level 1's ground, against a frame before. Each view runs driven batches of frames;
 the median batch is reported, in wall time and in the game's processor time (all its threads,
 which a busy machine disturbs less). Run under a virtual display, with Mesa's software renderer:
 
@@ -21,6 +22,7 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+REPAINT_FRAMES = 6  # a repaint shows within these frames of the press
 
 
 class Game:
@@ -79,6 +81,38 @@ def level_view(binary, level, on_foot, frames, batches):
         return result
 
 
+def repaint_frames(binary, presses):
+    """The longest of the level 1 frames from a press of Q or Z of the terrain switch (which
+    repaints the ground) until its new look shows, and the longest of as many frames without one."""
+    with tempfile.TemporaryDirectory() as data:
+        game = Game(binary, data)
+        game.send(cmd="prefs.set", key="levelselect", int=1)
+        game.send(cmd="load", scene="Level1")
+        game.send(cmd="step", frames=60)
+
+        def longest_frame():
+            frames = []
+            for _ in range(REPAINT_FRAMES):
+                start = time.perf_counter()
+                game.send(cmd="step", frames=1)
+                frames.append((time.perf_counter() - start) * 1000.0)
+            return max(frames)
+
+        plain, repaint = [], []
+        for press in range(presses):
+            plain.append(longest_frame())
+            # Q repaints on its press, Z on its release: the two in turn move the weights back and forth.
+            if press % 2 == 0:
+                game.send(cmd="key", key="Q", action="tap")
+            else:
+                game.send(cmd="key", key="Z", action="down")
+                game.send(cmd="step", frames=1)
+                game.send(cmd="key", key="Z", action="up")
+            repaint.append(longest_frame())
+        game.close()
+        return plain, repaint
+
+
 def empty_view(binary, frames, batches):
     with tempfile.TemporaryDirectory() as data:
         game = Game(binary, data, ROOT / "bench" / "scenes")
@@ -115,6 +149,7 @@ def main():
     parser.add_argument("--frames", type=int, default=60, help="frames per batch")
     parser.add_argument("--batches", type=int, default=7)
     parser.add_argument("--gears-seconds", type=int, default=16)
+    parser.add_argument("--presses", type=int, default=8, help="Q/Z presses timed for the ground's repaint")
     parser.add_argument("game_args", nargs="*", help="options passed to the game, after --")
     args = parser.parse_args()
     Game.extra_args = args.game_args
@@ -129,6 +164,9 @@ def main():
         for on_foot in (False, True):
             wall, cpu = level_view(binary, level, on_foot, args.frames, args.batches)
             report(f"level {level} {'on foot' if on_foot else 'car'}", wall, floor, cpu)
+    plain, repaint = repaint_frames(binary, args.presses)
+    print(f"{'level 1 Q/Z repaint':<22} {statistics.median(repaint):7.2f} ms the longest of {REPAINT_FRAMES} frames from a press,"
+          f" {statistics.median(plain):7.2f} ms without (medians of {args.presses} presses)")
     gears = glxgears(1280, 720, args.gears_seconds)
     if gears:
         report("glxgears", gears, floor)

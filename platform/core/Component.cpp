@@ -6,8 +6,6 @@
 
 namespace kestravel {
 
-Transform& Component::transform() const { return owner_->transform(); }
-
 const std::string& Component::className() const {
     static const std::string unregistered = "(unregistered component)";
     return info_ ? info_->name : unregistered;

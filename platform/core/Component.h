@@ -21,7 +21,7 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     const std::string& className() const;
     const ClassInfoBase& classInfo() const { return *info_; }
 
@@ -54,6 +54,7 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's, kept here: a pose read need not touch the object
     const ClassInfoBase* info_ = nullptr;
     uint64_t sequence_ = 0;  // creation order: the "scene order" of updates
     bool enabled_ = true;

@@ -8,8 +8,14 @@
 
 namespace kestravel {
 
-GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
-GameObject::~GameObject() = default;
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(&world.transforms_.acquire()) {}
+GameObject::~GameObject() { world_.transforms_.release(*transform_); }
+
+void GameObject::linkParent(GameObject* parent) {
+    parent_ = parent;
+    transform_->parent_ = parent ? parent->transform_ : nullptr;
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
@@ -60,7 +66,7 @@ void GameObject::setParent(GameObject* parent) {
     // Objects still being built by the scene loader are not in the world's root list yet.
     if (parent_) std::erase(parent_->children_, this);
     else if (live_) world_.removeRoot(this);
-    parent_ = parent;
+    linkParent(parent);
     if (parent_) parent_->children_.push_back(this);
     else if (live_) world_.addRoot(this);
     if (live_ && !destroyRequested_ && wasActive != activeInHierarchy()) hierarchyActivationChanged(!wasActive);
@@ -76,6 +82,7 @@ std::string GameObject::path() const { return (parent_ ? parent_->path() : std::
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
+    component->transform_ = transform_;
     component->sequence_ = world_.nextComponentSequence();
     Component& c = *component;
     components_.push_back(std::move(component));

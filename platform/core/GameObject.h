@@ -29,8 +29,8 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
 
-    Transform& transform() { return transform_; }
-    const Transform& transform() const { return transform_; }
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
     void setParent(GameObject* parent);
@@ -58,6 +58,7 @@ private:
     friend class World;
     void attach(std::unique_ptr<Component> component);
     void hierarchyActivationChanged(bool nowActive);
+    void linkParent(GameObject* parent);  // the parent pointer of the object and of its transform
 
     World& world_;
     std::string name_;
@@ -66,7 +67,7 @@ private:
     bool destroyRequested_ = false;
     bool keptAlive_ = false;
     bool live_ = false;  // false while the scene loader is still building the object
-    Transform transform_{*this};
+    Transform* transform_;  // in the world's store
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

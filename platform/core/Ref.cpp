@@ -10,6 +10,7 @@ uint32_t HandleSlots::acquire() {
         return slot;
     }
     t.generations.push_back(1);
+    generations_ = t.generations.data();
     return uint32_t(t.generations.size() - 1);
 }
 

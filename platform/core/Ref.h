@@ -16,7 +16,8 @@ class HandleSlots {
 public:
     static uint32_t acquire();
     static void release(uint32_t slot);
-    static uint32_t generation(uint32_t slot) { return table().generations[slot]; }
+    // Only for a slot some object has taken: the table exists then.
+    static uint32_t generation(uint32_t slot) { return generations_[slot]; }
 
 private:
     struct Table {
@@ -28,6 +29,8 @@ private:
         static Table* const t = new Table();
         return *t;
     }
+    // The table's generations, kept by acquire: a handle's read needs no first-use check.
+    static inline constinit uint32_t* generations_ = nullptr;
 };
 
 class Object {

@@ -88,6 +88,13 @@ std::vector<std::type_index> World::serviceTypes() const {
 
 namespace {
 int hookIndex(FrameHook hook) { return std::countr_zero(unsigned(hook)); }
+
+constexpr size_t kPrefetchAhead = 4;
+void prefetchComponent(const Component* c) {
+    if (!c) return;
+    __builtin_prefetch(c);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+}
 }  // namespace
 
 template <class F>
@@ -95,6 +102,8 @@ void World::forLive(FrameHook hook, F&& f) {
     // Entries added during the loop wait in pendingLive_, so indices stay valid.
     const std::vector<uint32_t>& indices = byHook_[hookIndex(hook)];
     for (size_t i = 0; i < indices.size(); ++i) {
+        // Components lie scattered on the heap: ask for the ones a few calls ahead early.
+        if (i + kPrefetchAhead < indices.size()) prefetchComponent(live_[indices[i + kPrefetchAhead]].component);
         Component* c = live_[indices[i]].component;
         if (c && c->started_) f(*c);
     }
@@ -182,7 +191,7 @@ GameObject& World::createObject(const std::string& name, GameObject* parent) {
     objects_.push_back(std::move(object));
     o.live_ = true;
     if (parent) {
-        o.parent_ = parent;
+        o.linkParent(parent);
         parent->children_.push_back(&o);
     } else {
         roots_.push_back(&o);
@@ -223,7 +232,7 @@ void World::destroyNow(GameObject& object) {
     if (!object.live_ && object.destroyRequested_) return;  // already retired
     if (object.parent_) std::erase(object.parent_->children_, &object);
     else removeRoot(&object);
-    object.parent_ = nullptr;
+    object.linkParent(nullptr);
     retire(object);
 }
 
@@ -238,7 +247,7 @@ void World::retire(GameObject& object) {
     const std::vector<GameObject*> children = std::move(object.children_);
     object.children_.clear();
     for (GameObject* child : children) {
-        child->parent_ = nullptr;
+        child->linkParent(nullptr);
         retire(*child);
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/core/Platform.h"
 #include "platform/core/Registry.h"
 #include "platform/core/System.h"
+#include "platform/core/TransformStore.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/scene/BuildList.h"
 #include "platform/time/Clock.h"
@@ -150,6 +151,7 @@ private:
     BuildList buildList_;
     World* previous_ = nullptr;
 
+    TransformStore transforms_;  // before the objects: they give their transforms back to it
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     struct LiveEntry {

@@ -16,6 +16,9 @@ constexpr int kSlideIterations = 4;
 constexpr float kGroundProbe = 0.03f;  // how far below the capsule a contact still counts as standing
 constexpr float kTiny = 1e-5f;
 constexpr float kMoveMargin = 0.1f;  // beyond Bullet's collision margins
+// The move's box is this much wider than its sweeps' own boxes, so that theirs lie inside it
+// despite rounding and take their candidates from its search.
+constexpr float kShareMargin = 0.01f;
 
 PhysicsSystem& system(const Component& c) { return c.gameObject().world().service<PhysicsSystem>(); }
 PhysicsWorld& physics(const Component& c) { return system(c).bullet(); }
@@ -39,7 +42,8 @@ float CharacterController::sweep(const PhysicsWorld& world, glm::vec3& centre, g
     const float length = glm::length(motion);
     if (length < kTiny) return 0;
     const auto hit =
-        openSpace_ ? std::nullopt : world.sweepCapsule(radius, height, centre, centre + motion, body_, floor_);
+        openSpace_ ? std::nullopt
+                   : world.sweepCapsule(radius, height, centre, centre + motion, body_, floor_, &lastSweep_);
     if (!hit) {
         centre += motion;
         return length;
@@ -88,7 +92,8 @@ void CharacterController::Move(glm::vec3 displacement) {
 
     // The box the whole move stays in when it meets no body: up, across, then down by at most the
     // step and the fall, but never below the height field where it ends.
-    const glm::vec3 reach = glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kMoveMargin;
+    const glm::vec3 reach =
+        glm::vec3(radius, std::max(radius, height * 0.5f), radius) + kMoveMargin + kShareMargin;
     const glm::vec3 end = start + across;
     float lowest = start.y - step - fall - kGroundProbe;
     const auto groundAtEnd = world.heightFieldBelow(end);

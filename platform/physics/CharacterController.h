@@ -42,6 +42,7 @@ private:
     bool grounded_ = false;
     bool openSpace_ = false;  // during a move: no body near it, so its sweeps meet nothing
     float floor_ = 0;         // during a move: bodies lying wholly at or under this height are not met
+    mutable PhysicsWorld::SweepMemo lastSweep_;  // standing idle on a box sweeps the same each frame
 };
 
 }  // namespace kestravel

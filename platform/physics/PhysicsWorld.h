@@ -131,8 +131,18 @@ public:
     // than `ignore`; contacts it is moving away from are not counted, so it can slide off them.
     // Height fields are not swept (stand on them with heightFieldBelow), nor bodies lying wholly
     // at or under `floor`, and a move with no body near it costs no sweep at all.
+    // With a memo, the caller's last sweep is kept there, and the same sweep again, while every
+    // body near it has stood still since, is answered from it (a body standing idle on a box).
+    struct SweepMemo {
+        float radius = 0, height = 0, floor = 0;
+        glm::vec3 from{0.0f}, to{0.0f};
+        BodyId ignore = 0;
+        unsigned generation = 0;  // of the settled bodies it was made among; 0: nothing kept
+        std::optional<PhysicsHit> hit;
+    };
     std::optional<PhysicsHit> sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to, BodyId ignore,
-                                           float floor = -std::numeric_limits<float>::infinity()) const;
+                                           float floor = -std::numeric_limits<float>::infinity(),
+                                           SweepMemo* memo = nullptr) const;
     // Whether any enabled solid body other than `ignore`, the height fields and those lying
     // wholly at or under `floor` has bounds that meet the box: when none does, a move inside it
     // meets nothing and needs no sweep.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SettledGrid.h"
 
 namespace kestravel {
 
@@ -18,13 +19,23 @@ constexpr btScalar kRestingSpeed = 0.05f;
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    TrackedBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<BodyId> heightFields;  // few, and sampled by every character move
     // Kept between queries, so that a query allocates nothing once they have grown.
     btAlignedObjectArray<const btDbvtNode*> treeStack;
     std::vector<const btCollisionObject*> found;
+    SettledGrid settled;  // the broadphase's fixed set, for character moves
+    // What the last anyBodyNear found: while no proxy has changed since, a sweep of the same move
+    // whose box lies inside that box takes its candidates from these instead of searching again.
+    struct NearQuery {
+        btVector3 low, high;
+        int ignore = 0;
+        float floor = 0;
+        unsigned revision = 0;  // of the broadphase; 0: none kept
+        std::vector<const btCollisionObject*> found;
+    } lastNear;
 };
 
 struct PhysicsWorld::Body {
@@ -51,18 +62,24 @@ struct PhysicsWorld::Body {
     bool moves() const { return desc.dynamic && !desc.kinematic; }
 };
 
-// Calls visit(proxy) for every broadphase proxy whose bounds meet the box, as Bullet's aabbTest
-// does, but on a kept stack instead of one allocated per query.
+// Calls visit(proxy) for every proxy of one of the broadphase's trees whose bounds meet the box,
+// as Bullet's aabbTest does, but on a kept stack instead of one allocated per query.
 template <class Visit>
-void forEachProxyIn(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3& low, const btVector3& high,
-                    Visit visit) {
+void forEachProxyInTree(btDbvt& tree, btNodeStack& stack, const btVector3& low, const btVector3& high, Visit visit) {
     struct Leaves : btDbvt::ICollide {
         explicit Leaves(Visit& visit) : visit(visit) {}
         void Process(const btDbvtNode* leaf) override { visit(static_cast<const btBroadphaseProxy*>(leaf->data)); }
         Visit& visit;
     } leaves(visit);
     const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(low, high);
-    for (btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, bounds, stack, leaves);
+    tree.collideTVNoStackAlloc(tree.m_root, bounds, stack, leaves);
+}
+
+// The same over both of the broadphase's trees: its moving and its fixed set.
+template <class Visit>
+void forEachProxyIn(btDbvtBroadphase& broadphase, btNodeStack& stack, const btVector3& low, const btVector3& high,
+                    Visit visit) {
+    for (btDbvt& tree : broadphase.m_sets) forEachProxyInTree(tree, stack, low, high, visit);
 }
 
 }  // namespace kestravel

@@ -38,21 +38,30 @@ float fogAt(float d) {
 }
 )";
 
-// Where a world point falls in the sun's shadow map, and how much sun a pixel there gets.
+// Where a world point falls in the sun's shadow map, and how much sun a pixel there gets. Each lit
+// program is built twice, with and without SHADOWS: the software rasterizer runs both sides of a
+// branch on a uniform, so a program without shadows must not hold the lookup at all.
 const char* kShadowVertexFunction = R"(
+#ifdef SHADOWS
 uniform mat4 uLight;
 out vec3 vShadow;
 void placeInShadowMap(vec4 world) { vShadow = (uLight * world).xyz * 0.5 + 0.5; }
+#else
+void placeInShadowMap(vec4 world) {}
+#endif
 )";
 
 const char* kShadowFragmentFunction = R"(
+#ifdef SHADOWS
 uniform highp sampler2DShadow uShadow;
-uniform float uShadows;
 in vec3 vShadow;
 float sunlight() {
-    if (uShadows < 0.5 || any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
     return texture(uShadow, vec3(vShadow.xy, vShadow.z - 0.002));
 }
+#else
+float sunlight() { return 1.0; }
+#endif
 )";
 
 const char* kMeshVertexShader = R"(
@@ -267,6 +276,22 @@ Renderer::Air Renderer::airOf(const World& world) {
             std::clamp(sky.ambient, 0.0f, 1.0f), sky.fogStart, sky.fogEnd, sky.snow};
 }
 
+bool Renderer::LitProgram::build(const char* vertexBody, const char* fragmentBody, std::string& error) {
+    for (const bool shaded : {false, true}) {
+        const std::string defines = shaded ? "#define SHADOWS\n" : "";
+        unsigned& program = shaded ? withShadows : withoutShadows;
+        program = buildProgram((defines + kFogFunction + kShadowVertexFunction + vertexBody).c_str(),
+                               (defines + kShadowFragmentFunction + fragmentBody).c_str(), error);
+        if (!program) return false;
+    }
+    return true;
+}
+
+void Renderer::LitProgram::release() {
+    glDeleteProgram(withoutShadows);
+    glDeleteProgram(withShadows);
+}
+
 Renderer::Renderer(const RenderSettings& settings) : settings_(settings), shadows_(settings.shadows) {}
 
 std::unique_ptr<Renderer> Renderer::create(const RenderSettings& settings, std::string& error) {
@@ -276,13 +301,9 @@ std::unique_ptr<Renderer> Renderer::create(const RenderSettings& settings, std::
 }
 
 bool Renderer::build(std::string& error) {
-    const std::string vertexHead = std::string(kFogFunction) + kShadowVertexFunction;
-    meshProgram_ = buildProgram((vertexHead + kMeshVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kMeshFragmentShader).c_str(), error);
-    if (!meshProgram_) return false;
-    groundProgram_ = buildProgram((vertexHead + kGroundVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kGroundFragmentShader).c_str(), error);
-    if (!groundProgram_) return false;
-    terrainProgram_ = buildProgram((vertexHead + kTerrainVertexShader).c_str(), (std::string(kShadowFragmentFunction) + kTerrainFragmentShader).c_str(), error);
-    if (!terrainProgram_) return false;
+    if (!meshProgram_.build(kMeshVertexShader, kMeshFragmentShader, error)) return false;
+    if (!groundProgram_.build(kGroundVertexShader, kGroundFragmentShader, error)) return false;
+    if (!terrainProgram_.build(kTerrainVertexShader, kTerrainFragmentShader, error)) return false;
     if (!shadowMap_.build(error)) return false;
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
@@ -302,9 +323,9 @@ bool Renderer::build(std::string& error) {
 
 Renderer::~Renderer() {
     batches_.clear();
-    glDeleteProgram(meshProgram_);
-    glDeleteProgram(groundProgram_);
-    glDeleteProgram(terrainProgram_);
+    meshProgram_.release();
+    groundProgram_.release();
+    terrainProgram_.release();
     glDeleteProgram(skyProgram_);
     glDeleteProgram(snowProgram_);
     glDeleteVertexArrays(1, &skyArray_);
@@ -419,7 +440,6 @@ void Renderer::useLitProgram(unsigned program, const glm::mat4& viewProjection, 
     glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
     glUniform1i(uniform("uShadow"), kShadowUnit);
-    glUniform1f(uniform("uShadows"), shadows_ ? 1.0f : 0.0f);
     glUniform3fv(uniform("uEye"), 1, glm::value_ptr(view.eye));
     glUniform3fv(uniform("uHorizon"), 1, glm::value_ptr(air.horizon));
     glUniform3fv(uniform("uToSun"), 1, glm::value_ptr(air.toSun));
@@ -505,7 +525,7 @@ void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
 
     // Solids first, then the ground they stand on, so that the ground costs only a depth test
     // where something already covers it.
-    useLitProgram(meshProgram_, viewProjection, view, air, light);
+    useLitProgram(meshProgram_.pick(shadows_), viewProjection, view, air, light);
     std::vector<Batch*> solids;
     for (auto& [kind, batch] : batches_)
         if (kind != kGroundMesh && (!batch.upright.empty() || !batch.mirrored.empty())) solids.push_back(&batch);
@@ -513,15 +533,17 @@ void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
     for (Batch* batch : solids) drawBatch(*batch);
     glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
-    useLitProgram(terrainProgram_, viewProjection, view, air, light);
-    glUniform1i(glGetUniformLocation(terrainProgram_, "uNoise"), kNoiseUnit);
-    const bool terrainDrawn = terrains_->draw(world, terrainProgram_, kTerrainColorUnit);
+    const unsigned terrainProgram = terrainProgram_.pick(shadows_);
+    useLitProgram(terrainProgram, viewProjection, view, air, light);
+    glUniform1i(glGetUniformLocation(terrainProgram, "uNoise"), kNoiseUnit);
+    const bool terrainDrawn = terrains_->draw(world, terrainProgram, kTerrainColorUnit);
     if (Batch* ground = batchFor(kGroundMesh)) {
         // A scene without a ground of its own stands on a wide one; beyond a landscape's edge the
         // sky's horizon colour below the horizon matches the fog, so no second sheet is needed there.
         if (ground->upright.empty() && ground->mirrored.empty() && !terrainDrawn) ground->upright = wideGround_;
-        useLitProgram(groundProgram_, viewProjection, view, air, light);
-        glUniform1i(glGetUniformLocation(groundProgram_, "uNoise"), kNoiseUnit);
+        const unsigned groundProgram = groundProgram_.pick(shadows_);
+        useLitProgram(groundProgram, viewProjection, view, air, light);
+        glUniform1i(glGetUniformLocation(groundProgram, "uNoise"), kNoiseUnit);
         drawBatch(*ground);
     }
 

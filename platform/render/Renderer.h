@@ -85,7 +85,16 @@ private:
     // pixelScale: the scene frame's pixels per window pixel, so flakes keep their size on screen.
     void drawSnow(const glm::mat4& viewProjection, const View& view, float time, float pixelScale);
 
-    unsigned meshProgram_ = 0, groundProgram_ = 0, terrainProgram_ = 0, skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
+    // A lit shader pair: one reading the sun's shadow map, one that draws without shadows.
+    struct LitProgram {
+        unsigned withoutShadows = 0, withShadows = 0;
+        bool build(const char* vertexBody, const char* fragmentBody, std::string& error);
+        unsigned pick(bool shadows) const { return shadows ? withShadows : withoutShadows; }
+        void release();
+    };
+
+    LitProgram meshProgram_, groundProgram_, terrainProgram_;
+    unsigned skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
     RenderSettings settings_;
     bool shadows_;
     ShadowMap shadowMap_;

@@ -1,6 +1,7 @@
 #include "platform/render/TerrainMesh.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -74,13 +75,30 @@ void TerrainDrawer::release(Uploaded& mesh) {
     glDeleteVertexArrays(1, &mesh.array);
     glDeleteBuffers(2, mesh.buffers);
     glDeleteTextures(1, &mesh.texture);
+    if (mesh.repaint.valid()) mesh.repaint.wait();
     mesh.array = mesh.buffers[0] = mesh.buffers[1] = mesh.texture = 0;
+    mesh.looks.reset();
 }
 
-void TerrainDrawer::bake(Uploaded& mesh, const Terrain& terrain) {
+void TerrainDrawer::paint(Uploaded& mesh, const Terrain& terrain) {
+    if (mesh.repaint.valid()) {
+        if (mesh.repaint.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        mesh.texture = fillTexture(mesh.texture, mesh.repaint.get(), TextureEdges::Clamp);
+    }
+    const TerrainData& d = terrain.terrainData;
+    if (mesh.texture && mesh.painted == d.version()) return;
     const auto* layers = terrain.getComponent<TerrainLayers>();
-    const std::vector<uint8_t> rgb = bakeTerrainTexture(terrain, layers ? layers->textures : std::vector<std::string>{}, kBakedSize);
-    mesh.texture = fillTexture(mesh.texture, kBakedSize, 3, rgb, TextureEdges::Clamp);
+    const std::vector<std::string> textures = layers ? layers->textures : std::vector<std::string>{};
+    mesh.painted = d.version();
+    if (mesh.texture && mesh.looks && mesh.looks->fits(d, textures, kBakedSize)) {
+        mesh.repaint = std::async(std::launch::async, [looks = mesh.looks, weights = d] {
+            return textureLevels(looks->blend(weights), kBakedSize, 3);
+        });
+        return;
+    }
+    // Nothing to show meanwhile, or new layers: baked at once.
+    mesh.looks = std::make_shared<const TerrainLooks>(d, textures, kBakedSize);
+    mesh.texture = fillTexture(mesh.texture, kBakedSize, 3, mesh.looks->blend(d), TextureEdges::Clamp);
 }
 
 void TerrainDrawer::upload(Uploaded& mesh, const Terrain& terrain) {
@@ -101,7 +119,6 @@ void TerrainDrawer::upload(Uploaded& mesh, const Terrain& terrain) {
         glVertexAttribPointer(attribute, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(attribute * 3 * sizeof(float)));
     }
     glBindVertexArray(0);
-    bake(mesh, terrain);
     mesh.count = int(data.indices.size());
     mesh.version = terrain.terrainData.version();
     mesh.origin = terrain.transform().position();
@@ -128,6 +145,7 @@ bool TerrainDrawer::draw(const World& world, unsigned program, int textureUnit) 
         if (!mesh.terrain) mesh.terrain = const_cast<Terrain*>(terrain);
         if (!mesh.array || mesh.version != terrain->terrainData.version() || mesh.origin != object->transform().position())
             upload(mesh, *terrain);
+        paint(mesh, *terrain);
         glBindTexture(GL_TEXTURE_2D, mesh.texture);
         glUniform2f(origin, mesh.origin.x, mesh.origin.z);
         glUniform2f(size, terrain->terrainData.size.x, terrain->terrainData.size.z);

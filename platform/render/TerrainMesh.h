@@ -5,12 +5,16 @@
 // OpenGL, so tests check it headless.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/Ref.h"
+#include "platform/render/GlTexture.h"
+#include "platform/render/TerrainTexture.h"
 
 namespace kestravel {
 
@@ -27,7 +31,9 @@ TerrainMesh buildTerrainMesh(const Terrain& terrain);
 glm::vec3 terrainCellColor(const Terrain& terrain, int row, int column);
 
 // The OpenGL side: one vertex array and one baked colour texture per terrain, made again when the
-// data changes. Needs a current context while it lives.
+// data changes. A repaint (new weights, the same layers) blends the kept layer looks again on
+// another thread while the old colour shows, and the new one is uploaded in the first frame
+// after it is done, so a repaint never holds up a frame. Needs a current context while it lives.
 class TerrainDrawer {
 public:
     TerrainDrawer() = default;
@@ -46,9 +52,13 @@ private:
         glm::vec3 origin{0};
         unsigned array = 0, buffers[2] = {0, 0}, texture = 0;
         int count = 0;
+        std::shared_ptr<const TerrainLooks> looks;  // what its colour is blended from
+        uint64_t painted = 0;                        // the data version of the colour shown or being blended
+        std::future<TextureLevels> repaint;          // a blend under way
     };
     void upload(Uploaded& mesh, const Terrain& terrain);
-    static void bake(Uploaded& mesh, const Terrain& terrain);
+    // Keeps the colour texture up with the terrain's weights.
+    static void paint(Uploaded& mesh, const Terrain& terrain);
     void release(Uploaded& mesh);
 
     std::map<const Terrain*, Uploaded> meshes_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/render/GroundTexture.h"
 #include "platform/terrain/Terrain.h"
@@ -95,57 +96,138 @@ glm::vec3 groundLayerColor(const std::string& texture, const glm::vec3& fallback
     return colorOf(layerLook(texture), fallback, noise);
 }
 
-std::vector<uint8_t> bakeTerrainTexture(const Terrain& terrain, const std::vector<std::string>& textures, int size) {
-    const TerrainData& d = terrain.terrainData;
-    std::vector<uint8_t> rgb(size_t(size) * size_t(size) * 3, 128);
-    if (!d.consistent() || size <= 0) return rgb;
-    static const NoiseField broad(11, 37.0f), mid(12, 6.1f), fine(13, 1.7f), border(14, 9.0f);
+namespace {
+
+// The fields every bake reads, made once and shared by the threads of a bake.
+struct Noises {
+    NoiseField broad{11, 37.0f}, mid{12, 6.1f}, fine{13, 1.7f}, border{14, 9.0f};
+};
+const Noises& noises() {
+    static const Noises fields;
+    return fields;
+}
+
+// Runs `rows(from, to)` over bands of the rows 0..count on a few threads: every texel of a bake
+// depends on its own position alone, so the bands need nothing from each other.
+template <typename Rows>
+void inBands(int count, const Rows& rows) {
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> workers;
+    const int band = (count + threads - 1) / threads;
+    for (int from = band; from < count; from += band) workers.emplace_back([&rows, from, to = std::min(count, from + band)] { rows(from, to); });
+    rows(0, std::min(count, band));
+    for (std::thread& worker : workers) worker.join();
+}
+
+uint8_t byteOf(float channel) { return uint8_t(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The metres of a texel's centre along one side of the terrain.
+float metresAt(int texel, int size, float extent) { return (float(texel) + 0.5f) / float(size) * extent; }
+
+}  // namespace
+
+TerrainLooks::TerrainLooks(const TerrainData& d, const std::vector<std::string>& textures, int size)
+    : size_(size), extent_(d.size), textures_(textures), colors_(d.layerColors) {
+    if (!d.consistent() || size <= 0) return;
+    const Noises& n = noises();
+    const size_t layers = size_t(d.alphamapLayerCount);
+    std::vector<glm::vec3> fallbacks(layers, glm::vec3(0.5f));
+    std::vector<LayerLook> looks(layers, nullptr);
+    for (size_t layer = 0; layer < layers; ++layer) {
+        if (layer < colors_.size()) fallbacks[layer] = colors_[layer];
+        if (layer < textures.size()) looks[layer] = layerLook(textures[layer]);
+        looks_.emplace_back(size_t(size) * size_t(size) * 3);
+        borders_.emplace_back(size_t(size) * size_t(size));
+    }
+    inBands(size, [&](int from, int to) {
+        for (int row = from; row < to; ++row)
+            for (int column = 0; column < size; ++column) {
+                const float x = metresAt(column, size, extent_.x), z = metresAt(row, size, extent_.z);
+                const GroundNoise noise{n.broad.at(x, z), n.mid.at(x, z), n.fine.at(x, z)};
+                const size_t at = (size_t(row) * size_t(size) + size_t(column)) * 3;
+                for (size_t layer = 0; layer < layers; ++layer) {
+                    const glm::vec3 color = colorOf(looks[layer], fallbacks[layer], noise);
+                    for (int c = 0; c < 3; ++c) looks_[layer][at + size_t(c)] = byteOf(color[c]);
+                    borders_[layer][at / 3] = 0.2f + n.border.at(x + 71.0f * float(layer), z - 53.0f * float(layer));
+                }
+            }
+    });
+}
+
+bool TerrainLooks::fits(const TerrainData& d, const std::vector<std::string>& textures, int size) const {
+    return size == size_ && d.size == extent_ && d.layerColors == colors_ && textures == textures_ &&
+           looks_.size() == size_t(d.consistent() ? d.alphamapLayerCount : 0);
+}
+
+std::vector<uint8_t> TerrainLooks::blend(const TerrainData& d) const {
+    const int size = size_;
+    std::vector<uint8_t> rgb(size_t(std::max(size, 0)) * size_t(std::max(size, 0)) * 3, 128);
+    if (!d.consistent() || size <= 0 || !fits(d, textures_, size)) return rgb;
     const int cells = d.alphamapResolution, layers = d.alphamapLayerCount;
-    const auto weight = [&](int row, int column, int layer) {
-        row = std::clamp(row, 0, cells - 1);
-        column = std::clamp(column, 0, cells - 1);
-        return std::max(0.0f, d.alphamaps[(size_t(row) * cells + column) * layers + layer]);
+    // Between the centres of the four nearest cells: the two cells and the share of the second,
+    // along one side of the texture.
+    struct Span {
+        int first, second;
+        float share;
     };
-    std::vector<glm::vec3> fallbacks(size_t(layers), glm::vec3(0.5f));
-    for (int layer = 0; layer < layers && layer < int(d.layerColors.size()); ++layer) fallbacks[size_t(layer)] = d.layerColors[size_t(layer)];
-    std::vector<LayerLook> looks(size_t(layers), nullptr);
-    for (int layer = 0; layer < layers && layer < int(textures.size()); ++layer) looks[size_t(layer)] = layerLook(textures[size_t(layer)]);
-    std::vector<float> w(static_cast<size_t>(layers));
-    for (int row = 0; row < size; ++row)
-        for (int column = 0; column < size; ++column) {
-            const float x = (float(column) + 0.5f) / float(size) * d.size.x, z = (float(row) + 0.5f) / float(size) * d.size.z;
-            // Between the centres of the four nearest cells.
-            const float u = (float(column) + 0.5f) / float(size) * float(cells) - 0.5f;
-            const float v = (float(row) + 0.5f) / float(size) * float(cells) - 0.5f;
-            const int i = int(std::floor(v)), j = int(std::floor(u));
-            const float fu = u - float(j), fv = v - float(i);
-            int present = 0;
-            for (int layer = 0; layer < layers; ++layer) {
-                const float top = weight(i, j, layer) + (weight(i, j + 1, layer) - weight(i, j, layer)) * fu;
-                const float bottom = weight(i + 1, j, layer) + (weight(i + 1, j + 1, layer) - weight(i + 1, j, layer)) * fu;
-                w[size_t(layer)] = top + (bottom - top) * fv;
-                present += w[size_t(layer)] > kTrace;
+    const auto spans = [&](int texel) {
+        const float at = (float(texel) + 0.5f) / float(size) * float(cells) - 0.5f;
+        const int cell = int(std::floor(at));
+        return Span{std::clamp(cell, 0, cells - 1), std::clamp(cell + 1, 0, cells - 1), at - float(cell)};
+    };
+    std::vector<Span> columns(static_cast<size_t>(size));
+    for (int column = 0; column < size; ++column) columns[size_t(column)] = spans(column);
+    inBands(size, [&](int from, int to) {
+        std::vector<float> w(static_cast<size_t>(layers));
+        for (int row = from; row < to; ++row) {
+            const Span across = spans(row);
+            const float* near = &d.alphamaps[size_t(across.first) * size_t(cells) * size_t(layers)];
+            const float* far = &d.alphamaps[size_t(across.second) * size_t(cells) * size_t(layers)];
+            for (int column = 0; column < size; ++column) {
+                const Span& along = columns[size_t(column)];
+                const size_t left = size_t(along.first) * size_t(layers), right = size_t(along.second) * size_t(layers);
+                int present = 0, only = 0;
+                for (int layer = 0; layer < layers; ++layer) {
+                    const auto at = [&](const float* cellRow, size_t cell) { return std::max(0.0f, cellRow[cell + size_t(layer)]); };
+                    const float top = at(near, left) + (at(near, right) - at(near, left)) * along.share;
+                    const float bottom = at(far, left) + (at(far, right) - at(far, left)) * along.share;
+                    float& share = w[size_t(layer)];
+                    share = top + (bottom - top) * across.share;
+                    if (share > kTrace) {
+                        ++present;
+                        only = layer;
+                    } else {
+                        share = 0;
+                    }
+                }
+                const size_t texel = (size_t(row) * size_t(size) + size_t(column)) * 3;
+                if (present == 1) {  // a layer alone shows its look as it is
+                    std::copy_n(&looks_[size_t(only)][texel], 3, &rgb[texel]);
+                    continue;
+                }
+                if (present == 0) continue;  // no weight at all: the grey it starts with
+                // Noise tips a mixed border one way or the other, into ragged patches.
+                float total = 0;
+                for (int layer = 0; layer < layers; ++layer) {
+                    float& share = w[size_t(layer)];
+                    share *= share * borders_[size_t(layer)][texel / 3];
+                    total += share;
+                }
+                glm::vec3 color(0.0f);
+                for (int layer = 0; layer < layers; ++layer)
+                    if (w[size_t(layer)] > 0.0f) {
+                        const uint8_t* look = &looks_[size_t(layer)][texel];
+                        color += w[size_t(layer)] / total * glm::vec3(look[0], look[1], look[2]);
+                    }
+                for (int c = 0; c < 3; ++c) rgb[texel + size_t(c)] = byteOf(color[c] * (1.0f / 255.0f));
             }
-            float total = 0;
-            for (int layer = 0; layer < layers; ++layer) {
-                float& share = w[size_t(layer)];
-                if (share <= kTrace) share = 0;
-                // Noise tips a mixed border one way or the other, into ragged patches; a layer alone stays whole.
-                else if (present > 1) share *= share * (0.2f + border.at(x + 71.0f * float(layer), z - 53.0f * float(layer)));
-                total += share;
-            }
-            const GroundNoise noise{broad.at(x, z), mid.at(x, z), fine.at(x, z)};
-            glm::vec3 color(0.0f);
-            for (int layer = 0; layer < layers && total > 0; ++layer) {
-                const float share = w[size_t(layer)] / total;
-                if (share <= 0.0f) continue;
-                color += share * colorOf(looks[size_t(layer)], fallbacks[size_t(layer)], noise);
-            }
-            if (total <= 0) color = glm::vec3(0.5f);
-            uint8_t* texel = &rgb[(size_t(row) * size_t(size) + size_t(column)) * 3];
-            for (int c = 0; c < 3; ++c) texel[c] = uint8_t(std::clamp(color[c], 0.0f, 1.0f) * 255.0f + 0.5f);
         }
+    });
     return rgb;
+}
+
+std::vector<uint8_t> bakeTerrainTexture(const Terrain& terrain, const std::vector<std::string>& textures, int size) {
+    return TerrainLooks(terrain.terrainData, textures, size).blend(terrain.terrainData);
 }
 
 }  // namespace kestravel

@@ -72,4 +72,103 @@ TEST(TransformCache, SetWorldPoseUnderATurnedScaledParentReadsBack) {
     EXPECT_EQ(chain.leaf.transform().position(), once);
 }
 
+
+// The mover's one-call write must leave exactly what the two setters leave, and a child must see it.
+TEST(TransformCache, SetPositionAndRotationLeavesWhatBothSettersLeave) {
+    const glm::quat facing = glm::angleAxis(glm::radians(-45.0f), glm::vec3(0, 1, 0));
+    const glm::vec3 target{1, 2, 3};
+    struct Case {
+        const char* parent;
+        bool underMiddle;
+    };
+    for (const Case& k : {Case{"no parent", false}, Case{"turned, scaled parent", true}}) {
+        SCOPED_TRACE(k.parent);
+        Chain both, one;
+        for (Chain* c : {&both, &one}) {
+            c->middle.transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+            c->middle.transform().localScale = {2, 3, 4};
+            if (!k.underMiddle) c->leaf.setParent(nullptr);
+        }
+        GameObject& childOfBoth = both.world.createObject("Child", &both.leaf);
+        GameObject& childOfOne = one.world.createObject("Child", &one.leaf);
+        childOfBoth.transform().localPosition = childOfOne.transform().localPosition = {0, 1, 0};
+        (void)childOfOne.transform().position();  // cached before the write
+        both.leaf.transform().setRotation(facing);
+        both.leaf.transform().setPosition(target);
+        one.leaf.transform().setPositionAndRotation(target, facing);
+        EXPECT_EQ(one.leaf.transform().localPosition, both.leaf.transform().localPosition);
+        EXPECT_EQ(one.leaf.transform().localRotation, both.leaf.transform().localRotation);
+        EXPECT_EQ(one.leaf.transform().position(), both.leaf.transform().position());
+        EXPECT_EQ(childOfOne.transform().position(), childOfBoth.transform().position());
+        expectNear(one.leaf.transform().position(), target);
+    }
+}
+
+// A reader checks a shared parent's chain once; each sibling read through it must still see
+// every change made before the reader was made, at its own level or above.
+TEST(TransformCache, AReaderOfSiblingsSeesWhatAPlainReadSees) {
+    struct Case {
+        const char* change;
+        std::function<void(Chain&, GameObject& twin)> apply;
+    };
+    const Case cases[] = {
+        {"nothing", [](Chain&, GameObject&) {}},
+        {"twin's own field", [](Chain&, GameObject& twin) { twin.transform().localPosition.x = 4; }},
+        {"shared parent moved", [](Chain& c, GameObject&) { c.middle.transform().localPosition.y = 9; }},
+        {"root turned", [](Chain& c, GameObject&) {
+             c.root.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+         }},
+        {"twin moved under the leaf", [](Chain& c, GameObject& twin) { twin.setParent(&c.leaf); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        Chain chain;
+        GameObject& twin = chain.world.createObject("Twin", &chain.middle);
+        GameObject& unread = chain.world.createObject("Unread", &chain.middle);
+        twin.transform().localPosition = {0, 0, -1};
+        unread.transform().localPosition = {2, 0, 0};
+        (void)chain.leaf.transform().position();
+        (void)twin.transform().position();
+        k.apply(chain, twin);
+        PoseReader reader;
+        const glm::vec3 leaf = reader.read(chain.leaf.transform()).position;
+        const glm::vec3 ofTwin = reader.read(twin.transform()).position;
+        const glm::vec3 ofUnread = reader.read(unread.transform()).position;
+        EXPECT_EQ(leaf, chain.leaf.transform().position());
+        EXPECT_EQ(ofTwin, twin.transform().position());
+        EXPECT_EQ(ofUnread, unread.transform().position());
+        const glm::vec3 middle = chain.middle.transform().position();
+        expectNear(ofUnread, middle + chain.middle.transform().rotation() * glm::vec3(2, 0, 0));
+    }
+}
+
+// Transforms live in the world's store: objects made in a row sit side by side, and the slot of a
+// deleted object comes back with a fresh pose, whatever the old one had cached.
+TEST(TransformStore, KeepsPosesSideBySideAndHandsBackFreshOnes) {
+    World world;
+    GameObject& parent = world.createObject("Parent");
+    GameObject& first = world.createObject("First", &parent);
+    GameObject& second = world.createObject("Second");
+    EXPECT_EQ(&second.transform(), &first.transform() + 1);
+
+    parent.transform().localPosition = {7, 0, 0};
+    first.transform().localPosition = {0, 5, 0};
+    first.transform().localScale = {2, 2, 2};
+    expectNear(first.transform().position(), {7, 5, 0});  // cached
+    const Transform* slot = &first.transform();
+    world.destroy(first);
+    world.step();
+
+    GameObject& again = world.createObject("Again");
+    ASSERT_EQ(&again.transform(), slot);
+    expectNear(again.transform().position(), {0, 0, 0});
+    expectNear(again.transform().lossyScale(), {1, 1, 1});
+    again.transform().localPosition = {0, 0, 3};
+    GameObject& child = world.createObject("Child", &again);
+    child.transform().localPosition = {1, 0, 0};
+    expectNear(child.transform().position(), {1, 0, 3});
+    again.setParent(&parent);
+    expectNear(child.transform().position(), {8, 0, 3});
+}
+
 }  // namespace

@@ -150,3 +150,29 @@ TEST(ScenePixels, TheSunsShadowDarkensTheGroundUnderASlabUnlessTurnedOff) {
     const glm::vec3 open = pixel(*lit, lit->width / 2, lit->height * 3 / 5);
     EXPECT_LT(under.g, open.g * 0.8f);
 }
+
+// Q of level 1's terrain switch turns the leaf litter into snow: the ground shows it within a few
+// frames, though the repaint is blended away from the frame.
+TEST(ScenePixels, ARepaintOfTheGroundShowsWithinAFewFrames) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run to draw in a window";
+    const std::string dir = makeTempDir();
+    const std::string before = dir + "/before.png", after = dir + "/after.png";
+    DriveRun run = drive({R"({"cmd": "prefs.set", "key": "levelselect", "int": 1})", R"({"cmd": "load", "scene": "Level1"})",
+                          R"({"cmd": "step", "frames": 30})", R"({"cmd": "screenshot", "file": ")" + before + R"("})",
+                          R"({"cmd": "key", "key": "Q", "action": "tap"})", R"({"cmd": "step", "frames": 60})",
+                          R"({"cmd": "screenshot", "file": ")" + after + R"("})", R"({"cmd": "quit"})"},
+                         {"--data-dir", dir}, kWindowedEnvironment);
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    const auto leaves = readPng(before), snow = readPng(after);
+    ASSERT_TRUE(leaves && snow);
+    ASSERT_EQ(leaves->width, snow->width);
+    int whiter = 0, darker = 0, ground = 0;
+    for (int y = leaves->height / 2; y < leaves->height; ++y)
+        for (int x = 0; x < leaves->width; ++x, ++ground) {
+            const float change = glm::dot(pixel(*snow, x, y) - pixel(*leaves, x, y), glm::vec3(1.0f / 3.0f));
+            whiter += change > 60.0f;
+            darker += change < -60.0f;
+        }
+    EXPECT_GT(whiter, ground / 20) << "the litter did not turn to snow";
+    EXPECT_LT(darker, ground / 200);
+}

@@ -87,3 +87,41 @@ TEST_F(TerrainTexture, ALayerShowsWhereTheWeightsPutItAndARepaintBakesAnew) {
 }
 
 }  // namespace
+
+TEST_F(TerrainTexture, LooksKeptFromTheFirstBakeBlendARepaintAsAFreshBakeWould) {
+    const std::vector<std::string> textures{"grass", "snow", ""};
+    const TerrainLooks looks(terrain->terrainData, textures, kSize);
+    paint(2, 1, 1);
+    paint(0, 3, 2);
+    paint(3, 3, 1);
+    ASSERT_TRUE(looks.fits(terrain->terrainData, textures, kSize)) << "new weights keep the looks";
+    const std::vector<uint8_t> repainted = looks.blend(terrain->terrainData);
+    EXPECT_EQ(repainted, bakeTerrainTexture(*terrain, textures, kSize));
+    EXPECT_GT(meanOverCell(repainted, 2, 1).r, 0.8f) << "the new snow shows";
+}
+
+TEST_F(TerrainTexture, LooksNoLongerFitOnceAnythingButTheWeightsChanges) {
+    const std::vector<std::string> textures{"grass", "snow", ""};
+    struct Case {
+        const char* change;
+        std::function<void(TerrainData&, std::vector<std::string>&, int&)> apply;
+    };
+    const Case cases[] = {
+        {"a layer's texture", [](TerrainData&, std::vector<std::string>& t, int&) { t[1] = "ice"; }},
+        {"the texture's size", [](TerrainData&, std::vector<std::string>&, int& size) { size *= 2; }},
+        {"a layer's colour", [](TerrainData& d, std::vector<std::string>&, int&) { d.layerColors[2] = {0.1f, 0.1f, 0.9f}; }},
+        {"the terrain's size", [](TerrainData& d, std::vector<std::string>&, int&) { d.size.x = 120; }},
+        {"the layer count", [](TerrainData& d, std::vector<std::string>&, int&) {
+             d.alphamapLayerCount = 2;
+             d.alphamaps.assign(4 * 4 * 2, 0.5f);
+         }},
+    };
+    for (const Case& c : cases) {
+        TerrainData changed = terrain->terrainData;
+        const TerrainLooks looks(changed, textures, kSize);
+        std::vector<std::string> changedTextures = textures;
+        int size = kSize;
+        c.apply(changed, changedTextures, size);
+        EXPECT_FALSE(looks.fits(changed, changedTextures, size)) << c.change;
+    }
+}

@@ -1,0 +1,24 @@
+#include "platform/core/TransformStore.h"
+
+namespace kestravel {
+
+Transform& TransformStore::acquire() {
+    Transform* t;
+    if (!free_.empty()) {
+        t = free_.back();
+        free_.pop_back();
+    } else {
+        if (handedOut_ == chunks_.size() * kChunkSize) chunks_.emplace_back(new Transform[kChunkSize]);
+        t = &chunks_.back()[handedOut_ % kChunkSize];
+        ++handedOut_;
+    }
+    return *t;
+}
+
+// Back to a never-made pose: a child cached under the old one sees a new generation when it is made.
+void TransformStore::release(Transform& transform) {
+    transform = Transform();
+    free_.push_back(&transform);
+}
+
+}  // namespace kestravel
