@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/app/Log.h"
 #include "platform/core/GameObject.h"
@@ -218,6 +219,30 @@ void Animation::advance(float seconds) {
     }
 }
 
+// glm::slerp step by step, so the same result to the bit, with what depends only on the two keys
+// kept for as long as they stay the same two.
+glm::quat Animation::slerp(const glm::quat& from, const glm::quat& to, float f, Turn& turn) {
+    if (std::memcmp(&from, &turn.from, sizeof from) != 0 || std::memcmp(&to, &turn.to, sizeof to) != 0) {
+        turn.from = from;
+        turn.to = to;
+        turn.end = to;
+        float cosTheta = glm::dot(from, to);
+        if (cosTheta < 0.0f) {
+            turn.end = -to;
+            cosTheta = -cosTheta;
+        }
+        turn.straight = cosTheta > 1.0f - glm::epsilon<float>();
+        if (!turn.straight) {
+            turn.angle = std::acos(cosTheta);
+            turn.sinAngle = std::sin(turn.angle);
+        }
+    }
+    const glm::quat& z = turn.end;
+    if (turn.straight)
+        return glm::quat(glm::mix(from.w, z.w, f), glm::mix(from.x, z.x, f), glm::mix(from.y, z.y, f), glm::mix(from.z, z.z, f));
+    return (std::sin((1.0f - f) * turn.angle) * from + std::sin(f * turn.angle) * z) / turn.sinAngle;
+}
+
 Animation::Target* Animation::target(const std::string& path) {
     auto it = targets_.find(path);
     if (it != targets_.end()) return it->second.object ? &it->second : nullptr;
@@ -244,6 +269,7 @@ void Animation::pose() {
             s.resolved = c;
             s.targets.clear();
             for (const auto& track : c->tracks) s.targets.push_back(target(track.path));
+            s.turns.assign(c->tracks.size(), Turn{});
         }
         const float t = c->loop ? std::fmod(s.time, c->length) : std::min(s.time, c->length);
         for (size_t i = 0; i < c->tracks.size(); ++i) {
@@ -255,8 +281,9 @@ void Animation::pose() {
                 b.position += *p * s.weight;
                 b.positionWeight += s.weight;
             }
+            Turn& turn = s.turns[i];
             if (auto q = sampleKeys<glm::quat>(track.keys, t, &AnimationKey::rotation,
-                                                [](glm::quat a, glm::quat z, float f) { return glm::slerp(a, z, f); })) {
+                                                [&turn](glm::quat a, glm::quat z, float f) { return slerp(a, z, f, turn); })) {
                 glm::vec4 v(q->x, q->y, q->z, q->w);
                 if (b.rotationWeight > 0 && glm::dot(v, b.rotation) < 0) v = -v;  // the same turn, the short way
                 b.rotation += v * s.weight;

@@ -74,6 +74,16 @@ private:
         glm::vec3 restPosition;
         glm::quat restRotation;
     };
+    // The turn between the two rotation keys a track last sampled between, kept while it samples
+    // between the same two: most frames need no acos and no sin of the whole angle.
+    struct Turn {
+        glm::quat from{0, 0, 0, 0}, to{0, 0, 0, 0};
+        glm::quat end{0, 0, 0, 0};  // `to`, or its negation where that is the short way
+        float angle = 0;
+        float sinAngle = 0;
+        bool straight = false;  // nearly no turn: interpolated linearly
+    };
+    static glm::quat slerp(const glm::quat& from, const glm::quat& to, float f, Turn& turn);
 
     struct ClipState {
         float time = 0;
@@ -84,6 +94,7 @@ private:
         // Each track's child, found on the clip's first pose (again if the clips are replaced).
         const AnimationClip* resolved = nullptr;
         std::vector<Target*> targets;
+        std::vector<Turn> turns;  // by track
 
         // Stopped and at rest; the children found stay found, so that playing it again
         // allocates nothing.

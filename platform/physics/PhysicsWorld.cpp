@@ -109,6 +109,7 @@ BodyId PhysicsWorld::insert(std::unique_ptr<Body> body) {
     if (bodies_.empty()) bodies_.emplace_back();  // id 0 is never given
     bodies_.push_back(std::move(body));
     ++bodyCount_;
+    changed(*bodies_.back());
     return id;
 }
 
@@ -116,7 +117,11 @@ void PhysicsWorld::remove(BodyId id) {
     Body* body = find(id, "remove");
     if (!body) return;
     if (body->vehicle) bullet_->world.removeAction(body->vehicle.get());
-    if (body->enabled) detach(*body);
+    if (body->enabled) {
+        changed(*body);
+        detach(*body);
+    }
+    std::erase(sleepers_, id);
     triggers_.erase(id);
     std::erase(bullet_->heightFields, id);
     bodies_[size_t(id)].reset();
@@ -130,10 +135,13 @@ size_t PhysicsWorld::bodyCount() const { return bodyCount_; }
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     Body* body = find(id, "setEnabled");
     if (!body || body->enabled == enabled) return;
-    if (enabled)
+    if (enabled) {
         attach(*body);
-    else
+        changed(*body);
+    } else {
+        changed(*body);
         detach(*body);
+    }
     body->enabled = enabled;
 }
 
@@ -150,9 +158,11 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
         return;
     }
     btTransform transform = toBullet(position, sanitizedRotation(rotation));
+    changed(*body);
     body->rigid->setWorldTransform(transform);
     // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
     body->rigid->setInterpolationWorldTransform(transform);
+    changed(*body);
     if (!body->boundsStale) {
         body->boundsStale = true;
         moved_.push_back(id);
@@ -184,6 +194,7 @@ void PhysicsWorld::setHalfExtents(BodyId id, glm::vec3 halfExtents) {
         Log::warn("PhysicsWorld: setHalfExtents on body " + std::to_string(id) + ", which is not a box; ignored");
         return;
     }
+    changed(*body);
     if (body->enabled) detach(*body);
     body->desc.halfExtents = sanitizedExtents(halfExtents);
     auto shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
@@ -196,6 +207,7 @@ void PhysicsWorld::setHalfExtents(BodyId id, glm::vec3 halfExtents) {
         body->rigid->updateInertiaTensor();
     }
     if (body->enabled) attach(*body);
+    changed(*body);
 }
 
 glm::vec3 PhysicsWorld::halfExtents(BodyId id) const {
@@ -217,6 +229,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     body->rigid->setAngularVelocity(btVector3(0, 0, 0));
     applyMotion(*body);
     if (body->enabled) attach(*body);
+    changed(*body);
 }
 
 bool PhysicsWorld::kinematic(BodyId id) const {
@@ -237,6 +250,7 @@ bool PhysicsWorld::freezeAll(BodyId id) const {
 void PhysicsWorld::setFreeze(BodyId id, FreezeAxes axes) {
     Body* body = find(id, "setFreeze");
     if (!body || body->freeze == axes) return;
+    wake(*body);
     body->freeze = axes;
     auto factor = [](glm::bvec3 frozen) {
         return btVector3(frozen.x ? 0 : 1, frozen.y ? 0 : 1, frozen.z ? 0 : 1);
@@ -259,6 +273,7 @@ void PhysicsWorld::setGravity(glm::vec3 gravity) {
         Log::warn("PhysicsWorld: gravity is not finite; ignored");
         return;
     }
+    wakeAll();
     bullet_->world.setGravity(toBullet(gravity));
 }
 
@@ -270,12 +285,21 @@ void PhysicsWorld::step(float seconds) {
         seconds = 0.0f;
     }
     refreshMovedBounds();
+    stampAwakeBodies();
     // No sub-steps: a variable step of exactly `seconds`, the frame loop owns the fixed rate.
     if (seconds > 0.0f) bullet_->world.stepSimulation(seconds, 0);
     // Bullet sizes bounds before solving, over the motion it predicts; a body the solver pushes
-    // elsewhere (out of an overlap, say) would be missed by the queries below without this.
-    bullet_->world.updateAabbs();
+    // elsewhere (out of an overlap, say) would be missed by the queries below without this. Only
+    // moving bodies move in a step: Bullet's own pass would also walk every static one.
+    refreshAwakeBounds();
+    noteSleepers();
     collectTriggerEvents();
+}
+
+void PhysicsWorld::refreshAwakeBounds() {
+    const auto& moving = bullet_->world.getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i)
+        if (moving[i]->isActive()) bullet_->world.updateSingleAabb(moving[i]);
 }
 
 std::vector<BodyId> PhysicsWorld::rayCastAll(glm::vec3 from, glm::vec3 to) const {
@@ -345,9 +369,10 @@ void PhysicsWorld::applyMotion(Body& body) {
     if (body.desc.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rigid.setCollisionFlags(flags);
 
-    // Moving bodies never sleep: Bullet would not wake a sleeping one when what it rests on is
-    // moved, shrunk, disabled or removed, and the game has few of them.
-    rigid.forceActivationState(body.desc.dynamic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    // A kinematic body is moved only by teleports, each a wake-up for what rests on it; it stays
+    // awake so that Bullet keeps pairing it with what it carries.
+    rigid.forceActivationState(body.desc.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (body.moves()) restsAfterAWhile(body);
 }
 
 // Bullet's contactTest, candidate by candidate from the same broadphase query, except that plain
@@ -359,9 +384,18 @@ void PhysicsWorld::overlapsOf(Body& trigger, Overlaps& out) {
     btVector3 low, high;
     self->getCollisionShape()->getAabb(self->getWorldTransform(), low, high);
     const auto& box = static_cast<const btBoxShape&>(*trigger.shape);  // only add() makes triggers: boxes
+    // Two bodies neither of which has changed since the last round overlap as they did then.
+    const bool triggerChanged = trigger.changedIn > trigger.checkedIn;
+    auto byId = [](const std::pair<BodyId, uint64_t>& entry, BodyId id) { return entry.first < id; };
+    auto overlappedBefore = [&](BodyId id) {
+        auto it = std::lower_bound(trigger.overlaps.begin(), trigger.overlaps.end(), id, byId);
+        return it != trigger.overlaps.end() && it->first == id;
+    };
     auto settle = [&](const btCollisionObject& other) {
         const Body* body = at(other.getUserIndex());
         if (!body) return SureOverlap::Unsure;
+        if (!triggerChanged && body->changedIn <= trigger.checkedIn)
+            return overlappedBefore(other.getUserIndex()) ? SureOverlap::Yes : SureOverlap::No;
         if (body->kind == Body::Kind::Box)
             return boxesOverlap(box, self->getWorldTransform(), static_cast<const btBoxShape&>(*body->shape),
                                 other.getWorldTransform());
@@ -382,6 +416,7 @@ void PhysicsWorld::overlapsOf(Body& trigger, Overlaps& out) {
     std::sort(contacts_.begin(), contacts_.end());
     contacts_.erase(std::unique(contacts_.begin(), contacts_.end()), contacts_.end());
     for (BodyId other : contacts_) out.emplace_back(other, at(other)->desc.userData);
+    trigger.checkedIn = round_;
 }
 
 void PhysicsWorld::collectTriggerEvents() {
@@ -402,6 +437,7 @@ void PhysicsWorld::collectTriggerEvents() {
             events_.push_back({id, other, TriggerEvent::Stay, data});
         trigger.overlaps.swap(now);  // both keep their storage for the next step
     }
+    ++round_;
 }
 
 }  // namespace kestravel

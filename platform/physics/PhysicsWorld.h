@@ -57,7 +57,7 @@ struct BodyDesc {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool trigger = false;    // reports overlaps; never blocks rays or collides
-    bool dynamic = false;    // moved by physics (gravity, contacts) unless kinematic; never sleeps
+    bool dynamic = false;    // moved by physics (gravity, contacts) unless kinematic
     float mass = 1.0f;       // dynamic bodies only
     bool kinematic = false;  // dynamic bodies only
     uint64_t userData = 0;
@@ -115,6 +115,11 @@ public:
 
     // Exactly one simulation step of `seconds`, then the trigger events for the new poses.
     void step(float seconds);
+    // A dynamic body that has rested for a while sleeps: physics leaves it where it lies until
+    // something that could move it happens (it or a body near it is moved, resized, added,
+    // removed, enabled or disabled, gravity changes, its wheels get new controls) or an awake
+    // body runs into it. Kinematic bodies never sleep.
+    bool sleeping(BodyId id) const;
 
     // Every enabled non-trigger body the segment crosses, in the order Bullet reports them
     // (not sorted by distance). The box the segment starts inside is not among them.
@@ -177,6 +182,16 @@ private:
     void attach(Body& body);
     void detach(Body& body);
     void applyMotion(Body& body);
+    // Resting bodies sleep, and Bullet wakes a sleeper only when an awake body meets it. These
+    // wake it whenever anything else that could move it happens: a body near it moves, grows,
+    // shrinks, comes or goes, or the sleeper itself is moved or changed.
+    void restsAfterAWhile(Body& body);  // a moving body's speeds under which it counts as resting
+    void changed(Body& body);           // before and after the change
+    void wake(Body& body);
+    void wakeAll();
+    void stampAwakeBodies();    // before a step: what Bullet is about to move
+    void refreshAwakeBounds();  // after a step
+    void noteSleepers();        // after a step
     using Overlaps = std::vector<std::pair<BodyId, uint64_t>>;  // sorted by id
     void overlapsOf(Body& trigger, Overlaps& out);
     void collectTriggerEvents();
@@ -191,6 +206,8 @@ private:
     // Kept between steps so that a step allocates nothing once they have grown.
     Overlaps overlapsNow_;
     std::vector<BodyId> contacts_;
+    std::vector<BodyId> sleepers_;  // as of the last step, until woken
+    uint64_t round_ = 1;           // of trigger overlaps: one per step
     BodyId nextId_ = 1;
 };
 

@@ -11,6 +11,10 @@
 
 namespace kestravel {
 
+// Slower than this a body counts as resting (metres or radians per second); far below any speed
+// the game moves at.
+constexpr btScalar kRestingSpeed = 0.05f;
+
 // Members are built in the order Bullet needs them and torn down in reverse.
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
@@ -41,6 +45,11 @@ struct PhysicsWorld::Body {
     bool enabled = true;
     FreezeAxes freeze;
     bool boundsStale = false;  // teleported; in moved_ until the next query
+    // The trigger round (PhysicsWorld::round_) of this body's last move, resize or entry into the
+    // world; for a trigger, also the round its overlaps were last worked out in.
+    uint64_t changedIn = 0;
+    uint64_t checkedIn = 0;
+    btVector3 reachLow, reachHigh;  // asleep: where a change could wake it
     std::unique_ptr<btCollisionShape> shape;
     std::vector<float> heights;  // a height field's samples, which Bullet reads in place
     int columns = 0, rows = 0;   // a height field's grid

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,13 @@ public:
     Wheels(btDynamicsWorld& world, btRigidBody& chassis, const btVehicleTuning& tuning)
         : RaysHolder{GroundRays(world, chassis)}, btRaycastVehicle(tuning, &chassis, &rays) {}
 
-    // A parked (kinematic) or disabled body stands where it is: no wheel pushes it.
+    // A parked (kinematic), disabled or sleeping body stands where it is: no wheel pushes it.
     void updateAction(btCollisionWorld* world, btScalar step) override {
         btRigidBody* body = getRigidBody();
-        if (!body->isInWorld() || body->isStaticOrKinematicObject()) return;
+        if (!body->isInWorld() || body->isStaticOrKinematicObject() || !body->isActive()) return;
         if (!started_) settleOnSprings(*body, step);
         btRaycastVehicle::updateAction(world, step);
+        tellRest(*body, step);
     }
 
     // The engine's push goes in at the height of the body's centre, as under a car whose weight
@@ -156,7 +158,22 @@ private:
         body.setLinearVelocity(body.getLinearVelocity() - fall);
     }
 
+    // Resting on its springs, a body leaves each step with the speed gravity takes away in the
+    // next, so Bullet, which tells rest by speed, would never let it sleep. How far it moved over
+    // the step tells instead: Bullet counts its time at rest while it stands still, as a body
+    // under its own speed limits would, and starts again when it moves.
+    void tellRest(btRigidBody& body, btScalar step) {
+        const btTransform& pose = body.getWorldTransform();
+        const btScalar most = kRestingSpeed * step;
+        const bool still = pose.getOrigin().distance(lastPose_.getOrigin()) < most &&
+                           pose.getRotation().angleShortestPath(lastPose_.getRotation()) < most;
+        const btScalar limit = still ? std::numeric_limits<btScalar>::infinity() : 0;
+        body.setSleepingThresholds(limit, limit);
+        lastPose_ = pose;
+    }
+
     bool started_ = false;
+    btTransform lastPose_ = btTransform::getIdentity();  // after the step before
     std::array<btScalar, 4> drive_{};  // the engine forces, put aside while Bullet's friction runs
 };
 
@@ -188,6 +205,7 @@ void PhysicsWorld::addVehicle(BodyId chassis, const VehicleDesc& desc) {
         }
     bullet_->world.addAction(wheels.get());
     body->vehicle = std::move(wheels);
+    wake(*body);
 }
 
 bool PhysicsWorld::hasVehicle(BodyId chassis) const {
@@ -200,13 +218,26 @@ void PhysicsWorld::driveVehicle(BodyId chassis, const VehicleControls& controls)
     if (!body || !body->vehicle) return;
     btRaycastVehicle& vehicle = *body->vehicle;
     const float grip = std::isfinite(controls.grip) ? std::max(controls.grip, 0.0f) : 1.0f;
+    const float engineForce = std::isfinite(controls.engineForce) ? controls.engineForce : 0.0f;
+    const float brake = std::isfinite(controls.brake) ? std::max(controls.brake, 0.0f) : 0.0f;
+    const float steering = std::isfinite(controls.steering) ? controls.steering : 0.0f;
+    // A driver's engine force follows the body's speed, which a body falls asleep at a trifle
+    // of and wakes at none: new pushes too weak to take it past resting speed within a second
+    // leave it asleep.
+    const bool pushes = std::abs(engineForce) * btScalar(vehicle.getNumWheels()) * body->rigid->getInvMass() > kRestingSpeed;
+    bool changedControls = false;
     for (int i = 0; i < vehicle.getNumWheels(); ++i) {
         btWheelInfo& wheel = vehicle.getWheelInfo(i);
+        changedControls = changedControls || wheel.m_frictionSlip != grip || wheel.m_brake != brake ||
+                          (wheel.m_bIsFrontWheel && wheel.m_steering != steering) ||
+                          (pushes && wheel.m_engineForce != engineForce);
         wheel.m_frictionSlip = grip;
-        wheel.m_engineForce = std::isfinite(controls.engineForce) ? controls.engineForce : 0.0f;
-        wheel.m_brake = std::isfinite(controls.brake) ? std::max(controls.brake, 0.0f) : 0.0f;
-        if (wheel.m_bIsFrontWheel) vehicle.setSteeringValue(std::isfinite(controls.steering) ? controls.steering : 0.0f, i);
+        wheel.m_engineForce = engineForce;
+        wheel.m_brake = brake;
+        if (wheel.m_bIsFrontWheel) vehicle.setSteeringValue(steering, i);
     }
+    // Awake, the body is found at rest as it comes to rest; asleep, only new controls move it.
+    if (changedControls && !body->rigid->isActive()) wake(*body);
 }
 
 VehicleState PhysicsWorld::vehicleState(BodyId chassis) const {

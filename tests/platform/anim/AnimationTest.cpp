@@ -114,6 +114,35 @@ TEST_F(AnimationPlayer, AClipPlayedOnceHoldsItsLastPoseUntilAnotherTakesOver) {
     EXPECT_NEAR(glm::angle(leg->transform().localRotation), 0.0f, 1e-4f) << "Idle alone poses the leg";
 }
 
+// Frame after frame between the same two keys, a turn short or long, or too small for a slerp's
+// angle; then the same clip's keys edited in place, which the next frame follows.
+TEST_F(AnimationPlayer, RotationsFollowTheirKeysFrameByFrameAndThroughAnEdit) {
+    const glm::vec3 x(1, 0, 0), y(0, 1, 0);
+    struct Case {
+        const char* what;
+        glm::quat from, to;
+    } cases[] = {{"quarter turn", glm::quat(1, 0, 0, 0), glm::angleAxis(glm::radians(90.0f), x)},
+                 {"past half a turn: the short way round", glm::quat(1, 0, 0, 0), glm::angleAxis(glm::radians(200.0f), x)},
+                 {"a hair's turn", glm::angleAxis(glm::radians(10.0f), y), glm::angleAxis(glm::radians(10.001f), y)}};
+    for (const Case& c : cases) {
+        AnimationClip clip = swing("Spin", 0);
+        clip.tracks[0].keys = {{0, std::nullopt, c.from}, {1, std::nullopt, c.to}};
+        anim->clips = {clip};
+        anim->Play("Spin");
+        for (int frame = 0; frame < 9; ++frame) {
+            anim->sample(0.1f);
+            const glm::quat expected = glm::slerp(c.from, c.to, anim->time("Spin"));
+            EXPECT_LT(glm::angle(leg->transform().localRotation * glm::inverse(expected)), 1e-3f)
+                << c.what << ", frame " << frame;
+        }
+        anim->clips[0].tracks[0].keys[1].rotation = c.from * glm::angleAxis(glm::radians(30.0f), y);
+        anim->sample(0.0f);
+        const glm::quat edited = glm::slerp(c.from, *anim->clips[0].tracks[0].keys[1].rotation, anim->time("Spin"));
+        EXPECT_LT(glm::angle(leg->transform().localRotation * glm::inverse(edited)), 1e-3f) << c.what << ", edited";
+        anim->Stop();
+    }
+}
+
 TEST_F(AnimationPlayer, UnknownClipsAreReportedAndIgnored) {
     Log::clear();
     anim->Play("Run");
