@@ -117,43 +117,61 @@ uniform mat4 uViewProjection;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uAmbient;
+#ifdef SHADOWS
 out vec3 vAmbient;
 out vec3 vSun;
+#else
+out vec3 vLight;
+#endif
 out vec2 vGround;
-out float vFog;
-out float vNear;
+out vec2 vFogNear;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vAmbient = iCoat * uAmbient;
-    vSun = iCoat * (1.0 - uAmbient) * max(uToSun.y, 0.0) * uSunColor;
+    vec3 ambient = iCoat * uAmbient;
+    vec3 sun = iCoat * (1.0 - uAmbient) * max(uToSun.y, 0.0) * uSunColor;
+#ifdef SHADOWS
+    vAmbient = ambient;
+    vSun = sun;
+#else
+    vLight = ambient + sun;
+#endif
     placeInShadowMap(world);
     float d = distance(world.xyz, uEye);
-    vFog = fogAt(d);
-    vNear = clamp(1.0 - d / 45.0, 0.0, 1.0);
+    vFogNear = vec2(fogAt(d), clamp(1.0 - d / 45.0, 0.0, 1.0));
     vGround = world.xz;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kGroundFragmentShader = R"(
+#ifdef SHADOWS
 in vec3 vAmbient;
 in vec3 vSun;
+#else
+in vec3 vLight;
+#endif
 in vec2 vGround;
-in float vFog;
-in float vNear;
+in vec2 vFogNear;
 uniform vec3 uHorizon;
 uniform sampler2D uNoise;
 out vec4 fragColor;
 void main() {
     float broad = texture(uNoise, vGround * (1.0 / 29.0)).r;
     float fine = texture(uNoise, vGround * (1.0 / 1.9)).r;
-    vec3 lit = (vAmbient + vSun * sunlight()) * (0.86 + 0.26 * broad + vNear * 0.36 * (fine - 0.5));
-    fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
+#ifdef SHADOWS
+    vec3 light = vAmbient + vSun * sunlight();
+#else
+    vec3 light = vLight;
+#endif
+    vec3 lit = light * (0.86 + 0.26 * broad + vFogNear.y * 0.36 * (fine - 0.5));
+    fragColor = vec4(mix(lit, uHorizon, vFogNear.x), 1.0);
 }
 )";
 
 // A terrain's hills are smooth, so their light is worked out per vertex as well; each pixel reads
-// the terrain's baked colour, adds the shadow and, near the eye, a fine grain.
+// the terrain's baked colour, adds the shadow and, near the eye, a fine grain. The software
+// rasterizer interpolates every value a vertex hands on at every pixel, so they are kept few:
+// without shadows the light is one colour, and the colour's place comes from the ground's.
 const char* kTerrainVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -161,44 +179,57 @@ uniform mat4 uViewProjection;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uAmbient;
-uniform vec2 uTerrainOrigin;
-uniform vec2 uTerrainSize;
+#ifdef SHADOWS
 out vec3 vAmbient;
 out vec3 vSun;
-out vec2 vColorAt;
+#else
+out vec3 vLight;
+#endif
 out vec2 vGround;
-out float vFog;
-out float vNear;
+out vec2 vFogNear;
 void main() {
     vec3 n = normalize(aNormal);
-    vAmbient = uAmbient * mix(vec3(0.55, 0.52, 0.48), vec3(1.0), 0.5 + 0.5 * n.y);
-    vSun = (1.0 - uAmbient) * max(dot(n, uToSun), 0.0) * uSunColor;
+    vec3 ambient = uAmbient * mix(vec3(0.55, 0.52, 0.48), vec3(1.0), 0.5 + 0.5 * n.y);
+    vec3 sun = (1.0 - uAmbient) * max(dot(n, uToSun), 0.0) * uSunColor;
+#ifdef SHADOWS
+    vAmbient = ambient;
+    vSun = sun;
+#else
+    vLight = ambient + sun;
+#endif
     placeInShadowMap(vec4(aPosition, 1.0));
     float d = distance(aPosition, uEye);
-    vFog = fogAt(d);
-    vNear = clamp(1.0 - d / 40.0, 0.0, 1.0);
-    vColorAt = (aPosition.xz - uTerrainOrigin) / uTerrainSize;
+    vFogNear = vec2(fogAt(d), clamp(1.0 - d / 40.0, 0.0, 1.0));
     vGround = aPosition.xz;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kTerrainFragmentShader = R"(
+#ifdef SHADOWS
 in vec3 vAmbient;
 in vec3 vSun;
-in vec2 vColorAt;
+#else
+in vec3 vLight;
+#endif
 in vec2 vGround;
-in float vFog;
-in float vNear;
+in vec2 vFogNear;
 uniform vec3 uHorizon;
+uniform vec2 uTerrainOrigin;
+uniform vec2 uTerrainSize;
 uniform sampler2D uColors;
 uniform sampler2D uNoise;
 out vec4 fragColor;
 void main() {
-    vec3 color = texture(uColors, vColorAt).rgb;
+    vec3 color = texture(uColors, (vGround - uTerrainOrigin) / uTerrainSize).rgb;
     float fine = texture(uNoise, vGround * (1.0 / 1.3)).r;
-    vec3 lit = color * (vAmbient + vSun * sunlight()) * (1.0 + vNear * 0.5 * (fine - 0.5));
-    fragColor = vec4(mix(lit, uHorizon, vFog), 1.0);
+#ifdef SHADOWS
+    vec3 light = vAmbient + vSun * sunlight();
+#else
+    vec3 light = vLight;
+#endif
+    vec3 lit = color * light * (1.0 + vFogNear.y * 0.5 * (fine - 0.5));
+    fragColor = vec4(mix(lit, uHorizon, vFogNear.x), 1.0);
 }
 )";
 
@@ -266,6 +297,13 @@ constexpr float kWideGroundSize = 2000.0f;
 constexpr int kNoiseSize = 256;
 
 glm::vec3 normalized(const glm::vec3& v, const glm::vec3& fallback) { return glm::length(v) > 1e-6f ? glm::normalize(v) : fallback; }
+
+// A whole-number scale-up shows each scene pixel as an even block, so it needs no filtering,
+// which the software rasterizer pays for at every pixel of the window; any other scale blends.
+unsigned upscaleFilter(int fromWidth, int fromHeight, int toWidth, int toHeight) {
+    const bool whole = toWidth % fromWidth == 0 && toHeight % fromHeight == 0 && toWidth / fromWidth == toHeight / fromHeight;
+    return whole ? GL_NEAREST : GL_LINEAR;
+}
 
 }  // namespace
 
@@ -568,7 +606,7 @@ void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.frameBuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      scene_.width == width ? GL_NEAREST : GL_LINEAR);
+                      upscaleFilter(scene_.width, scene_.height, width, height));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     shownWidth_ = width;
