@@ -233,6 +233,24 @@ void main() {
 }
 )";
 
+// The scene frame drawn over the whole window. A screen-filling triangle of our own costs the
+// software rasterizer about a quarter less than glBlitFramebuffer's scaled copy.
+const char* kUpscaleVertexShader = R"(
+out vec2 vAt;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vAt = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFragmentShader = R"(
+in vec2 vAt;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = texture(uScene, vAt); }
+)";
+
 // One triangle over the whole screen at the far plane: only pixels nothing else covered get sky.
 // The view ray is linear across the screen before it is normalised, so the corners carry it.
 const char* kSkyVertexShader = R"(
@@ -347,7 +365,9 @@ bool Renderer::build(std::string& error) {
     if (!skyProgram_) return false;
     snowProgram_ = buildProgram(kSnowVertexShader, kSnowFragmentShader, error);
     if (!snowProgram_) return false;
-    glGenVertexArrays(1, &skyArray_);
+    upscaleProgram_ = buildProgram(kUpscaleVertexShader, kUpscaleFragmentShader, error);
+    if (!upscaleProgram_) return false;
+    glGenVertexArrays(1, &emptyArray_);
 
     const std::vector<uint8_t> noise = groundNoise(kNoiseSize, 7);
     noiseTexture_ = fillTexture(0, kNoiseSize, 1, noise, TextureEdges::Repeat);
@@ -366,7 +386,8 @@ Renderer::~Renderer() {
     terrainProgram_.release();
     glDeleteProgram(skyProgram_);
     glDeleteProgram(snowProgram_);
-    glDeleteVertexArrays(1, &skyArray_);
+    glDeleteProgram(upscaleProgram_);
+    glDeleteVertexArrays(1, &emptyArray_);
     glDeleteTextures(1, &noiseTexture_);
     scene_.release();
 }
@@ -375,15 +396,18 @@ void Renderer::Target::resize(int w, int h) {
     if (frameBuffer && w == width && h == height) return;
     if (!frameBuffer) {
         glGenFramebuffers(1, &frameBuffer);
-        glGenRenderbuffers(1, &color);
+        glGenTextures(1, &color);
         glGenRenderbuffers(1, &depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     width = w;
     height = h;
@@ -391,7 +415,7 @@ void Renderer::Target::resize(int w, int h) {
 
 void Renderer::Target::release() {
     glDeleteFramebuffers(1, &frameBuffer);
-    glDeleteRenderbuffers(1, &color);
+    glDeleteTextures(1, &color);
     glDeleteRenderbuffers(1, &depth);
     *this = Target{};
 }
@@ -455,6 +479,21 @@ void Renderer::drawBatch(Batch& batch) {
     batch.buffers->draw(batch.mirrored);
 }
 
+void Renderer::drawUpscaled(int width, int height) {
+    const int filter = int(upscaleFilter(scene_.width, scene_.height, width, height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glUseProgram(upscaleProgram_);
+    glUniform1i(glGetUniformLocation(upscaleProgram_, "uScene"), 0);
+    glBindVertexArray(emptyArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 void Renderer::drawSky(const View& view, float aspect) {
     // A screen point (x, y) in -1..1 lies along right * x * w + up * y * h + forward.
     const glm::mat4 toEye = glm::inverse(viewMatrix(view));
@@ -464,7 +503,7 @@ void Renderer::drawSky(const View& view, float aspect) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glFrontFace(GL_CCW);  // the triangle is given in screen space
-    glBindVertexArray(skyArray_);
+    glBindVertexArray(emptyArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -495,7 +534,7 @@ void Renderer::drawSnow(const glm::mat4& viewProjection, const View& view, float
     glUniform1f(glGetUniformLocation(snowProgram_, "uPixelScale"), pixelScale);
     if (epoxy_is_desktop_gl()) glEnable(GL_PROGRAM_POINT_SIZE);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(skyArray_);
+    glBindVertexArray(emptyArray_);
     glDrawArrays(GL_POINTS, 0, kSnowFlakes);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -603,12 +642,9 @@ void Renderer::drawScene(const World& world, int width, int height, Pass pass) {
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
     // Straight into the window's back buffer, where the GUI joins it: no second full-size copy.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.frameBuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scene_.width, scene_.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      upscaleFilter(scene_.width, scene_.height, width, height));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    drawUpscaled(width, height);
     shownWidth_ = width;
     shownHeight_ = height;
     drawn_ = true;

@@ -63,7 +63,7 @@ private:
     };
     static Air airOf(const World& world);
 
-    // An off-screen colour and depth buffer.
+    // An off-screen colour texture and depth buffer.
     struct Target {
         unsigned frameBuffer = 0, color = 0, depth = 0;
         int width = 0, height = 0;
@@ -84,6 +84,8 @@ private:
     void drawSky(const View& view, float aspect);
     // pixelScale: the scene frame's pixels per window pixel, so flakes keep their size on screen.
     void drawSnow(const glm::mat4& viewProjection, const View& view, float time, float pixelScale);
+    // The scene frame over the whole window's back buffer, which is bound.
+    void drawUpscaled(int width, int height);
 
     // A lit shader pair: one reading the sun's shadow map, one that draws without shadows.
     struct LitProgram {
@@ -94,7 +96,8 @@ private:
     };
 
     LitProgram meshProgram_, groundProgram_, terrainProgram_;
-    unsigned skyProgram_ = 0, snowProgram_ = 0, skyArray_ = 0, noiseTexture_ = 0;
+    unsigned skyProgram_ = 0, snowProgram_ = 0, upscaleProgram_ = 0, noiseTexture_ = 0;
+    unsigned emptyArray_ = 0;  // no attributes: the sky, the snow and the scale-up make their vertices
     RenderSettings settings_;
     bool shadows_;
     ShadowMap shadowMap_;
