@@ -107,6 +107,31 @@ void main() {
 }
 )";
 
+// Light worked out per vertex, handed on in as few values as the program needs: the software
+// rasterizer interpolates each of them at every pixel. Without shadows it is one colour; with
+// them the sun stays apart for the pixel's shadow test. For the ground and the terrain.
+const char* kVertexLightOut = R"(
+#ifdef SHADOWS
+out vec3 vAmbient;
+out vec3 vSun;
+void handOnLight(vec3 ambient, vec3 sun) { vAmbient = ambient; vSun = sun; }
+#else
+out vec3 vLight;
+void handOnLight(vec3 ambient, vec3 sun) { vLight = ambient + sun; }
+#endif
+)";
+
+const char* kVertexLightIn = R"(
+#ifdef SHADOWS
+in vec3 vAmbient;
+in vec3 vSun;
+vec3 vertexLight() { return vAmbient + vSun * sunlight(); }
+#else
+in vec3 vLight;
+vec3 vertexLight() { return vLight; }
+#endif
+)";
+
 // The ground is flat and faces up, so its light is the same at every pixel and is worked out per
 // vertex; each pixel only adds the shadow and the texture, in broad patches and, near the eye, a fine grain.
 const char* kGroundVertexShader = R"(
@@ -117,24 +142,13 @@ uniform mat4 uViewProjection;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uAmbient;
-#ifdef SHADOWS
-out vec3 vAmbient;
-out vec3 vSun;
-#else
-out vec3 vLight;
-#endif
 out vec2 vGround;
 out vec2 vFogNear;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 ambient = iCoat * uAmbient;
     vec3 sun = iCoat * (1.0 - uAmbient) * max(uToSun.y, 0.0) * uSunColor;
-#ifdef SHADOWS
-    vAmbient = ambient;
-    vSun = sun;
-#else
-    vLight = ambient + sun;
-#endif
+    handOnLight(ambient, sun);
     placeInShadowMap(world);
     float d = distance(world.xyz, uEye);
     vFogNear = vec2(fogAt(d), clamp(1.0 - d / 45.0, 0.0, 1.0));
@@ -144,12 +158,6 @@ void main() {
 )";
 
 const char* kGroundFragmentShader = R"(
-#ifdef SHADOWS
-in vec3 vAmbient;
-in vec3 vSun;
-#else
-in vec3 vLight;
-#endif
 in vec2 vGround;
 in vec2 vFogNear;
 uniform vec3 uHorizon;
@@ -158,20 +166,14 @@ out vec4 fragColor;
 void main() {
     float broad = texture(uNoise, vGround * (1.0 / 29.0)).r;
     float fine = texture(uNoise, vGround * (1.0 / 1.9)).r;
-#ifdef SHADOWS
-    vec3 light = vAmbient + vSun * sunlight();
-#else
-    vec3 light = vLight;
-#endif
-    vec3 lit = light * (0.86 + 0.26 * broad + vFogNear.y * 0.36 * (fine - 0.5));
+    vec3 lit = vertexLight() * (0.86 + 0.26 * broad + vFogNear.y * 0.36 * (fine - 0.5));
     fragColor = vec4(mix(lit, uHorizon, vFogNear.x), 1.0);
 }
 )";
 
 // A terrain's hills are smooth, so their light is worked out per vertex as well; each pixel reads
-// the terrain's baked colour, adds the shadow and, near the eye, a fine grain. The software
-// rasterizer interpolates every value a vertex hands on at every pixel, so they are kept few:
-// without shadows the light is one colour, and the colour's place comes from the ground's.
+// the terrain's baked colour, adds the shadow and, near the eye, a fine grain. The colour's place
+// comes from the ground's, so that the vertex hands on one value fewer.
 const char* kTerrainVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -179,24 +181,13 @@ uniform mat4 uViewProjection;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uAmbient;
-#ifdef SHADOWS
-out vec3 vAmbient;
-out vec3 vSun;
-#else
-out vec3 vLight;
-#endif
 out vec2 vGround;
 out vec2 vFogNear;
 void main() {
     vec3 n = normalize(aNormal);
     vec3 ambient = uAmbient * mix(vec3(0.55, 0.52, 0.48), vec3(1.0), 0.5 + 0.5 * n.y);
     vec3 sun = (1.0 - uAmbient) * max(dot(n, uToSun), 0.0) * uSunColor;
-#ifdef SHADOWS
-    vAmbient = ambient;
-    vSun = sun;
-#else
-    vLight = ambient + sun;
-#endif
+    handOnLight(ambient, sun);
     placeInShadowMap(vec4(aPosition, 1.0));
     float d = distance(aPosition, uEye);
     vFogNear = vec2(fogAt(d), clamp(1.0 - d / 40.0, 0.0, 1.0));
@@ -206,12 +197,6 @@ void main() {
 )";
 
 const char* kTerrainFragmentShader = R"(
-#ifdef SHADOWS
-in vec3 vAmbient;
-in vec3 vSun;
-#else
-in vec3 vLight;
-#endif
 in vec2 vGround;
 in vec2 vFogNear;
 uniform vec3 uHorizon;
@@ -223,12 +208,7 @@ out vec4 fragColor;
 void main() {
     vec3 color = texture(uColors, (vGround - uTerrainOrigin) / uTerrainSize).rgb;
     float fine = texture(uNoise, vGround * (1.0 / 1.3)).r;
-#ifdef SHADOWS
-    vec3 light = vAmbient + vSun * sunlight();
-#else
-    vec3 light = vLight;
-#endif
-    vec3 lit = color * light * (1.0 + vFogNear.y * 0.5 * (fine - 0.5));
+    vec3 lit = color * vertexLight() * (1.0 + vFogNear.y * 0.5 * (fine - 0.5));
     fragColor = vec4(mix(lit, uHorizon, vFogNear.x), 1.0);
 }
 )";
@@ -358,8 +338,12 @@ std::unique_ptr<Renderer> Renderer::create(const RenderSettings& settings, std::
 
 bool Renderer::build(std::string& error) {
     if (!meshProgram_.build(kMeshVertexShader, kMeshFragmentShader, error)) return false;
-    if (!groundProgram_.build(kGroundVertexShader, kGroundFragmentShader, error)) return false;
-    if (!terrainProgram_.build(kTerrainVertexShader, kTerrainFragmentShader, error)) return false;
+    const auto lightOut = [](const char* body) { return std::string(kVertexLightOut) + body; };
+    const auto lightIn = [](const char* body) { return std::string(kVertexLightIn) + body; };
+    if (!groundProgram_.build(lightOut(kGroundVertexShader).c_str(), lightIn(kGroundFragmentShader).c_str(), error))
+        return false;
+    if (!terrainProgram_.build(lightOut(kTerrainVertexShader).c_str(), lightIn(kTerrainFragmentShader).c_str(), error))
+        return false;
     if (!shadowMap_.build(error)) return false;
     skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
