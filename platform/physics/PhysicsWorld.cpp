@@ -158,7 +158,7 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
         return;
     }
     btTransform transform = toBullet(position, sanitizedRotation(rotation));
-    changed(*body);
+    changed(*body);  // here, and again below: sleepers by the old place and by the new one wake
     body->rigid->setWorldTransform(transform);
     // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
     body->rigid->setInterpolationWorldTransform(transform);
@@ -194,7 +194,7 @@ void PhysicsWorld::setHalfExtents(BodyId id, glm::vec3 halfExtents) {
         Log::warn("PhysicsWorld: setHalfExtents on body " + std::to_string(id) + ", which is not a box; ignored");
         return;
     }
-    changed(*body);
+    changed(*body);  // and again at the new size
     if (body->enabled) detach(*body);
     body->desc.halfExtents = sanitizedExtents(halfExtents);
     auto shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
