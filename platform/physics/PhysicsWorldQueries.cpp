@@ -164,7 +164,6 @@ std::optional<HeightSample> sampleHeights(const std::vector<float>& heights, int
     return HeightSample{near + (far - near) * tz, glm::normalize(glm::vec3(-slopeX, 1, -slopeZ))};
 }
 
-
 }  // namespace
 
 std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height, glm::vec3 from, glm::vec3 to,
