@@ -62,7 +62,7 @@ void BulletCastThroughColliders(benchmark::State& state) {
     const auto count = state.range(0);
     for (int64_t i = 0; i < count; ++i) {
         GameObject& o = world.createObject("Box");
-        o.transform().localPosition = {float(i % 32) * 3.0f - 48.0f, float(i / 32 % 32) * 3.0f - 48.0f, 10.0f + float(i / 1024) * 3.0f};
+        o.transform().setLocalPosition({float(i % 32) * 3.0f - 48.0f, float(i / 32 % 32) * 3.0f - 48.0f, 10.0f + float(i / 1024) * 3.0f});
         o.addComponent<BoxCollider>();
     }
     auto* rifle = world.createObject("Shooter").addComponent<Rifle>();

@@ -32,14 +32,14 @@ void addHerd(World& world, GameObject& parent, glm::vec3 centre, int movers, boo
     for (int p = 0; p < Movementpoints::kWaypoints; ++p) {
         const float angle = float(p) * std::numbers::pi_v<float> / 4;
         loop[p] = &world.createObject("Waypoint", &parent);
-        loop[p]->transform().localPosition = centre + kLoopRadius * glm::vec3(std::cos(angle), 0, std::sin(angle));
+        loop[p]->transform().setLocalPosition(centre + kLoopRadius * glm::vec3(std::cos(angle), 0, std::sin(angle)));
     }
     std::uniform_real_distribution<float> offset(-kLoopRadius, kLoopRadius);
     for (int i = 0; i < movers; ++i) {
         GameObject& animal = world.createObject("Animal", &parent);
         animal.setActive(false);
         const float x = offset(random);
-        animal.transform().localPosition = centre + glm::vec3(x, 0, offset(random));
+        animal.transform().setLocalPosition(centre + glm::vec3(x, 0, offset(random)));
         auto* mover = animal.addComponent<Movementpoints>();
         auto* animator = animal.addComponent<Animator>();
         animator->parameters = {{"wolf", 0}, {"stagdeer", 0}, {"rabbit", 0}, {"rinos", 0}};

@@ -50,7 +50,7 @@ void LevelFrameWithWanderers(benchmark::State& state) {
     for (int64_t i = 0; i < count; ++i) {
         GameObject& e = world.createObject("Wanderer", &pack);
         e.setActive(false);
-        e.transform().localPosition = {float(i % 20) * 8.0f - 80, 3, float(i / 20) * 8.0f - 40};
+        e.transform().setLocalPosition({float(i % 20) * 8.0f - 80, 3, float(i / 20) * 8.0f - 40});
         for (const char* part : {"LegLF", "LegRF", "LegLB", "LegRB", "Body"}) world.createObject(part, &e);
         world.createObject("Head", e.child("Body"));
         auto* body = e.addComponent<CharacterController>();
@@ -79,7 +79,7 @@ void CharacterBodyMove(benchmark::State& state) {
     // as it has in every frame of play.
     world.stepFrames(10);
     GameObject& o = world.createObject("Walker");
-    o.transform().localPosition = {200, 30, 0};
+    o.transform().setLocalPosition({200, 30, 0});
     auto* body = o.addComponent<CharacterController>();
     body->center = {0, 1, 0};
     for (int i = 0; i < 60; ++i) body->Move({0, -1, 0});

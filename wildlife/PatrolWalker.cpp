@@ -52,10 +52,9 @@ void PatrolWalker::walkTowardsCurrent() {
     const GameObject* point = (this->*kPoints[current - kFlags.begin()]).get();
     if (!point) return;  // destroyed during play; the load check saw all eight set
     Transform& t = transform();
-    PoseReader poses;
-    const Transform::WorldPose& pose = poses.read(t);
+    const Transform::WorldPose& pose = t.worldPose();
     const glm::vec3 here = pose.position;
-    const glm::vec3 there = poses.read(point->transform()).position;
+    const glm::vec3 there = point->transform().position();
     const float dt = Time::deltaTime();
     const glm::vec3 next = moveTowards(here, there, speed * dt);
     if (canFace(there - here)) {
@@ -69,12 +68,11 @@ void PatrolWalker::walkTowardsCurrent() {
 // Every waypoint is tested, current or not, in the order a to h, and each arrival rewrites all
 // flags: where squares overlap, the last waypoint in that order decides.
 void PatrolWalker::testArrivals() {
-    PoseReader poses;  // only flags are written below
-    const glm::vec3 s = poses.read(transform()).position;
+    const glm::vec3 s = transform().position();
     for (int i = 0; i < kWaypoints; ++i) {
         const GameObject* point = (this->*kPoints[i]).get();
         if (!point) continue;
-        const glm::vec3 p = poses.read(point->transform()).position;
+        const glm::vec3 p = point->transform().position();
         if (s.x <= p.x + kArrivalHalfWidth && s.x >= p.x - kArrivalHalfWidth && s.z <= p.z + kArrivalHalfWidth &&
             s.z >= p.z - kArrivalHalfWidth)
             headFor((i + 1) % kWaypoints);

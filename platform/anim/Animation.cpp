@@ -247,8 +247,8 @@ Animation::Target* Animation::target(const std::string& path) {
     auto it = targets_.find(path);
     if (it != targets_.end()) return it->second.object ? &it->second : nullptr;
     GameObject* object = childAt(gameObject(), path);
-    Target t{object, object ? object->transform().localPosition : glm::vec3(0),
-             object ? object->transform().localRotation : glm::quat(1, 0, 0, 0)};
+    Target t{object, object ? object->transform().localPosition() : glm::vec3(0),
+             object ? object->transform().localRotation() : glm::quat(1, 0, 0, 0)};
     return &(targets_[path] = t);
 }
 
@@ -296,7 +296,7 @@ void Animation::pose() {
         Transform& tr = t->object->transform();
         if (b.positionWeight > 0) {
             const float rest = std::max(0.0f, 1 - b.positionWeight);
-            tr.localPosition = (b.position + t->restPosition * rest) / (b.positionWeight + rest);
+            tr.setLocalPosition((b.position + t->restPosition * rest) / (b.positionWeight + rest));
         }
         if (b.rotationWeight > 0) {
             const float rest = std::max(0.0f, 1 - b.rotationWeight);
@@ -304,7 +304,7 @@ void Animation::pose() {
             if (glm::dot(r, b.rotation) < 0) r = -r;
             const glm::vec4 v = b.rotation + r * rest;
             const float length = glm::length(v);
-            if (length > 1e-6f) tr.localRotation = glm::quat(v.w / length, v.x / length, v.y / length, v.z / length);
+            if (length > 1e-6f) tr.setLocalRotation(glm::quat(v.w / length, v.x / length, v.y / length, v.z / length));
         }
     }
 }

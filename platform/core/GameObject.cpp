@@ -9,12 +9,15 @@
 namespace kestravel {
 
 GameObject::GameObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(&world.transforms_.acquire()) {}
+    : world_(world), name_(std::move(name)), transform_(&world.transforms_.acquire()) {
+    transform_->object_ = this;
+}
 GameObject::~GameObject() { world_.transforms_.release(*transform_); }
 
 void GameObject::linkParent(GameObject* parent) {
     parent_ = parent;
     transform_->parent_ = parent ? parent->transform_ : nullptr;
+    transform_->changed();
 }
 
 bool GameObject::activeInHierarchy() const {

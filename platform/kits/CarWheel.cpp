@@ -21,13 +21,14 @@ void CarWheel::update() {
     if (state.wheelCount == 0) return;  // no physical wheels yet: stays as the scene set it
     const WheelState& wheel = state.wheels[size_t(nearestWheel(state))];
     rolled_ = std::fmod(wheel.spin, 2.0f * 3.14159265f);  // kept small: no precision lost turning it
-    transform().localPosition.y = wheel.mount.y - wheel.spring;
+    Transform& t = transform();
+    t.setLocalPosition({t.localPosition().x, wheel.mount.y - wheel.spring, t.localPosition().z});
     const float steer = wheel.steered ? driven->wheelLayout().maxSteering * driven->wheel : 0.0f;
-    transform().localRotation = glm::angleAxis(steer, glm::vec3(0, 1, 0)) * glm::angleAxis(rolled_, glm::vec3(1, 0, 0));
+    t.setLocalRotation(glm::angleAxis(steer, glm::vec3(0, 1, 0)) * glm::angleAxis(rolled_, glm::vec3(1, 0, 0)));
 }
 
 int CarWheel::nearestWheel(const VehicleState& state) const {
-    const glm::vec3 at = transform().localPosition;
+    const glm::vec3 at = transform().localPosition();
     int nearest = 0;
     for (int i = 1; i < state.wheelCount; ++i) {
         const auto flatDistance = [&](int w) { return glm::length(glm::vec2(state.wheels[size_t(w)].mount.x - at.x, state.wheels[size_t(w)].mount.z - at.z)); };

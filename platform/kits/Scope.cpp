@@ -28,7 +28,7 @@ void Scope::update() {
 
 void Scope::onDisable() {
     zoomOut();
-    transform().localRotation = transform().localRotation * glm::inverse(swayed_);
+    transform().setLocalRotation(transform().localRotation() * glm::inverse(swayed_));
     swayed_ = glm::quat(1, 0, 0, 0);
 }
 
@@ -44,7 +44,7 @@ void Scope::sway(bool steadyHeld) {
     const glm::quat next = glm::angleAxis(amount * std::sin(swayTime_ * 1.3f), glm::vec3(0, 1, 0)) *
                            glm::angleAxis(amount * 0.6f * std::sin(swayTime_ * 2.1f + 0.7f), glm::vec3(1, 0, 0));
     Transform& t = transform();
-    t.localRotation = t.localRotation * glm::inverse(swayed_) * next;
+    t.setLocalRotation(t.localRotation() * glm::inverse(swayed_) * next);
     swayed_ = next;
 }
 

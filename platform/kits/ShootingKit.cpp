@@ -166,8 +166,8 @@ void Rifle::aim(const Input& input) {
     const float tilt = ((held("aimUp") - held("aimDown")) * keyStep - look.y) * upward * scale;
     Transform& t = transform();
     // Turning is about the world's up, tilting about the rifle's own right, so aim never rolls.
-    if (turn != 0) t.localRotation = glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0)) * t.localRotation;
-    if (tilt != 0) t.localRotation = t.localRotation * glm::angleAxis(glm::radians(-tilt), glm::vec3(1, 0, 0));
+    if (turn != 0) t.setLocalRotation(glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0)) * t.localRotation());
+    if (tilt != 0) t.setLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(-tilt), glm::vec3(1, 0, 0)));
 }
 
 void Rifle::describe(ClassInfo<Rifle>& c) {

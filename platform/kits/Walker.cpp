@@ -9,10 +9,10 @@
 
 namespace kestravel {
 
-void Walker::awake() { placed_ = transform().localPosition; }
+void Walker::awake() { placed_ = transform().localPosition(); }
 
 void Walker::onEnable() {
-    transform().localPosition = placed_;
+    transform().setLocalPosition(placed_);
     falling_ = 0;
 }
 

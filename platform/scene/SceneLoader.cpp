@@ -210,13 +210,17 @@ private:
             if (!spec["active"].is_boolean()) throw SceneError(where(file, pointer + "/active") + ": expects a boolean");
             o.setActive(spec["active"]);
         }
-        vec3("position", o.transform().localPosition);
+        Transform& t = o.transform();
+        glm::vec3 position = t.localPosition(), scale = t.localScale();
+        vec3("position", position);
+        t.setLocalPosition(position);
         glm::vec3 euler{0};
         if (spec.contains("rotation")) {
             vec3("rotation", euler);
-            o.transform().localRotation = glm::quat(glm::radians(euler));
+            t.setLocalRotation(glm::quat(glm::radians(euler)));
         }
-        vec3("scale", o.transform().localScale);
+        vec3("scale", scale);
+        t.setLocalScale(scale);
     }
 
     void addComponents(GameObject& o, const Json& spec, const fs::path& file, const std::string& pointer) {

@@ -61,7 +61,7 @@ TEST_F(CarWheels, RollAsFarAsTheCarDrivesForwardsAndBackwards) {
 TEST_F(CarWheels, TheFrontPairTurnsWithTheSteeringAndTheBackPairStaysStraight) {
     // How far the wheel heads to the right: its axle swings back as it turns right, whatever its roll.
     const auto sideways = [&](const char* name) {
-        return -(game.object(std::string("/Car/") + name).transform().localRotation * glm::vec3(1, 0, 0)).z;
+        return -(game.object(std::string("/Car/") + name).transform().localRotation() * glm::vec3(1, 0, 0)).z;
     };
     ASSERT_TRUE(press("/PedalCanvas/RaceGas").pressed);
     ASSERT_TRUE(press("/VehicleCanvas/SteerRight").pressed);
@@ -113,7 +113,7 @@ TEST_F(CarWheels, RideOnTheirSpringsHangingInTheAirAndOnTheGroundWhenTheyLand) {
     game.step(3);
     const float drop = car.position().y;
     for (const char* name : kWheels) {
-        const float below = wheel(name).transform().localPosition.y;
+        const float below = wheel(name).transform().localPosition().y;
         EXPECT_LT(below, -0.45f) << name << " hangs on its spring, off the ground";
         EXPECT_GT(clearance(name), 0.5f) << name;
     }

@@ -195,11 +195,11 @@ TEST_F(ModeSwitch, KeysReachOnlyTheActiveMode) {
 
     ASSERT_TRUE(press("/CanvasFour/ScopeSwitch").pressed);
     ASSERT_TRUE(active("/Car/GunPlayer"));
-    const glm::quat aimed = rifle.localRotation;
+    const glm::quat aimed = rifle.localRotation();
     const size_t casts = kit.casts();
     tap({"RightArrow", "UpArrow", "Space"});
     game.step(10);
-    EXPECT_EQ(rifle.localRotation, aimed) << "in the car nothing aims";
+    EXPECT_EQ(rifle.localRotation(), aimed) << "in the car nothing aims";
     EXPECT_EQ(kit.casts(), casts) << "in the car nothing fires";
     EXPECT_GT(car.throttle, 0.0f);
     EXPECT_GT(car.steering, 0.0f);
@@ -208,7 +208,7 @@ TEST_F(ModeSwitch, KeysReachOnlyTheActiveMode) {
     ASSERT_TRUE(press(kChangeButton).pressed);  // on foot
     tap({"RightArrow", "Space"});
     game.step(10);
-    EXPECT_NE(rifle.localRotation, aimed) << "on foot the arrows aim";
+    EXPECT_NE(rifle.localRotation(), aimed) << "on foot the arrows aim";
     EXPECT_GT(kit.casts(), casts) << "and Space fires";
     EXPECT_EQ(car.steering, 0.0f) << "on foot nothing steers";
     release({"RightArrow", "Space"});
@@ -216,11 +216,11 @@ TEST_F(ModeSwitch, KeysReachOnlyTheActiveMode) {
     gui().OnPause();
     game.step();
     const size_t paused = kit.casts();
-    const glm::quat still = rifle.localRotation;
+    const glm::quat still = rifle.localRotation();
     tap({"Space", "LeftArrow"});
     game.step(10);
     EXPECT_EQ(kit.casts(), paused) << "under the pause panel the rifle does not fire";
-    EXPECT_EQ(rifle.localRotation, still);
+    EXPECT_EQ(rifle.localRotation(), still);
 }
 
 TEST_F(ModeSwitch, ScopeSwitchButtonInTheSceneCallsTheSwitch) {

@@ -62,12 +62,12 @@ TEST_F(ScopeInLevel, KeyAimingSlowsWithTheZoom) {
     Transform& rifle = game.object(kShooter).transform();
     Input& input = game.world.service<Input>();
     auto turnedIn = [&](int frames) {
-        const glm::quat before = rifle.localRotation;
+        const glm::quat before = rifle.localRotation();
         input.queueKey("RightArrow", Input::Action::Down);
         game.step(frames);
         input.queueKey("RightArrow", Input::Action::Up);
         game.step();
-        return glm::degrees(glm::angle(rifle.localRotation * glm::inverse(before)));
+        return glm::degrees(glm::angle(rifle.localRotation() * glm::inverse(before)));
     };
     const float bare = turnedIn(30);
     ASSERT_TRUE(press("/MiniCanvasTwo/Zoom").pressed);

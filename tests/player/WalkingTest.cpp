@@ -57,8 +57,8 @@ TEST_F(Walking, KeysWalkAlongTheHeadingOverTheGround) {
     // Away from the car, which stands in the way of a walk to +x, and settled on the ground.
     shooter().setPosition(shooter().position() + glm::vec3(-10, 0, 0));
     game.step(5);
-    shooter().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
-                              glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
+    shooter().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)) *
+                              glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
     const float speed = game.component<Walker>(kShooter).walkSpeed;
     const Stride strides[] = {{"W", {1, 0, 0}}, {"S", {-1, 0, 0}}, {"D", {0, 0, -1}}, {"A", {0, 0, 1}}};
     for (const Stride& s : strides) {
@@ -171,11 +171,11 @@ TEST_F(Walking, OnlyOnFootAndFromTheDoorEachTime) {
     ASSERT_TRUE(active(kShooter));
     EXPECT_LT(glm::length(walk("W")), 1e-3f);
     ASSERT_TRUE(press(kChangeButton).pressed);  // on foot
-    const glm::vec3 door = shooter().localPosition;
+    const glm::vec3 door = shooter().localPosition();
     EXPECT_GT(glm::length(walk("S")), 1.0f);
     ASSERT_TRUE(press(kChangeButton).pressed);  // back in
     ASSERT_TRUE(press(kChangeButton).pressed);  // and out
-    EXPECT_EQ(shooter().localPosition, door);
+    EXPECT_EQ(shooter().localPosition(), door);
 }
 
 }  // namespace

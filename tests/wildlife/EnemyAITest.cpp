@@ -13,7 +13,7 @@ namespace {
 // A creature at the origin facing +z in `g`, the player `distance` ahead of it, nothing to stand on.
 EnemyAI& makeCreature(GameWorld& g, float distance, int activation, int attack) {
     GameObject& player = g.world.createObject("Player");
-    player.transform().localPosition = {0, 0, distance};
+    player.transform().setLocalPosition({0, 0, distance});
     GameObject& o = g.world.createObject("Creature");
     o.setActive(false);
     o.addComponent<BoxCollider>();
@@ -71,7 +71,7 @@ TEST(EnemyAI, AFrozenCreatureStillFollowsAPlayerWhoStepsBack) {
     g.world.stepUntil([&] { return playing(ai, "attack"); }, 20);
     ASSERT_EQ(constraints(ai), 126);
     const float reached = z(ai);
-    ai.player->transform().localPosition.z += 6;  // out of attack range, still within 20
+    ai.player->transform().setLocalPosition(ai.player->transform().localPosition() + glm::vec3(0, 0, 6));  // out of attack range, still within 20
     g.step();
     EXPECT_NEAR(z(ai), reached + 0.3f, 1e-4f) << "the walk moves the object directly";
     EXPECT_TRUE(playing(ai, "run"));
@@ -83,7 +83,7 @@ TEST(EnemyAI, LeavingTheRangeStopsItAndItsLastClipPlaysOn) {
     EnemyAI& ai = makeCreature(g, 9, 10, 2);
     g.step(3);
     ASSERT_TRUE(playing(ai, "run"));
-    ai.player->transform().localPosition.z = 40;
+    ai.player->transform().setLocalPosition({ai.player->transform().localPosition().x, ai.player->transform().localPosition().y, 40});
     const float at = z(ai);
     const glm::quat facing = ai.transform().rotation();
     g.step(5);
@@ -102,7 +102,7 @@ TEST(EnemyAI, LeavingTheRangeStopsItAndItsLastClipPlaysOn) {
 TEST(EnemyAI, TurnsOnlyAboutTheVertical) {
     GameWorld g;
     EnemyAI& ai = makeCreature(g, 0, 50, 1);
-    ai.player->transform().localPosition = {20, 15, 0};  // up and to the right
+    ai.player->transform().setLocalPosition({20, 15, 0});  // up and to the right
     g.step(30);
     const glm::vec3 forward = ai.transform().forward();
     EXPECT_NEAR(forward.y, 0.0f, 1e-4f) << "never pitches";

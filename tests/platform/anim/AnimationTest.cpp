@@ -40,17 +40,17 @@ protected:
 TEST_F(AnimationPlayer, PlayStopsTheOthersAndDoesNotRewindAPlayingClip) {
     anim->Play("Run");
     anim->sample(0.25f);
-    EXPECT_NEAR(leg->transform().localPosition.z, 0.25f, 1e-5f) << "a quarter of the way";
+    EXPECT_NEAR(leg->transform().localPosition().z, 0.25f, 1e-5f) << "a quarter of the way";
     anim->Play("Run");
     anim->sample(0.25f);
     EXPECT_NEAR(anim->time("Run"), 0.5f, 1e-5f) << "not rewound";
-    EXPECT_NEAR(leg->transform().localPosition.z, 0.5f, 1e-5f);
+    EXPECT_NEAR(leg->transform().localPosition().z, 0.5f, 1e-5f);
     anim->Play("Idle");
     EXPECT_FALSE(anim->IsPlaying("Run"));
     EXPECT_EQ(anim->time("Idle"), 0.0f);
     anim->sample(1.25f);
     EXPECT_NEAR(anim->time("Idle"), 1.25f, 1e-5f);
-    EXPECT_NEAR(leg->transform().localPosition.z, 0.25f, 1e-5f) << "a looping clip wraps";
+    EXPECT_NEAR(leg->transform().localPosition().z, 0.25f, 1e-5f) << "a looping clip wraps";
 }
 
 // Scenes and the driver reach the clip player by name: CrossFade takes the clip and the seconds
@@ -76,7 +76,7 @@ TEST_F(AnimationPlayer, CrossFadeBlendsTheWeightsOverItsTime) {
     EXPECT_NEAR(anim->weight("Run"), 0.5f, 1e-5f);
     EXPECT_NEAR(anim->weight("Idle"), 0.5f, 1e-5f);
     // Half of Run at 0.15 s (z 0.15) with half of Idle (z 0.15 too), rotation half-way to Run's.
-    EXPECT_NEAR(leg->transform().localPosition.z, 0.15f, 1e-5f);
+    EXPECT_NEAR(leg->transform().localPosition().z, 0.15f, 1e-5f);
     anim->CrossFade("Run", 0.3f);  // asked again every frame, as the enemies do
     anim->sample(0.15f);
     EXPECT_NEAR(anim->weight("Run"), 1.0f, 1e-5f);
@@ -106,12 +106,12 @@ TEST_F(AnimationPlayer, AClipPlayedOnceHoldsItsLastPoseUntilAnotherTakesOver) {
     anim->Play("Hit");
     anim->sample(1);
     EXPECT_FALSE(anim->IsPlaying("Hit"));
-    const glm::quat held = leg->transform().localRotation;
+    const glm::quat held = leg->transform().localRotation();
     anim->sample(1);
-    EXPECT_EQ(leg->transform().localRotation, held) << "the end pose stays";
+    EXPECT_EQ(leg->transform().localRotation(), held) << "the end pose stays";
     anim->CrossFade("Idle", 0.1f);
     anim->sample(0.2f);
-    EXPECT_NEAR(glm::angle(leg->transform().localRotation), 0.0f, 1e-4f) << "Idle alone poses the leg";
+    EXPECT_NEAR(glm::angle(leg->transform().localRotation()), 0.0f, 1e-4f) << "Idle alone poses the leg";
 }
 
 // Frame after frame between the same two keys, a turn short or long, or too small for a slerp's
@@ -132,13 +132,13 @@ TEST_F(AnimationPlayer, RotationsFollowTheirKeysFrameByFrameAndThroughAnEdit) {
         for (int frame = 0; frame < 9; ++frame) {
             anim->sample(0.1f);
             const glm::quat expected = glm::slerp(c.from, c.to, anim->time("Spin"));
-            EXPECT_LT(glm::angle(leg->transform().localRotation * glm::inverse(expected)), 1e-3f)
+            EXPECT_LT(glm::angle(leg->transform().localRotation() * glm::inverse(expected)), 1e-3f)
                 << c.what << ", frame " << frame;
         }
         anim->clips[0].tracks[0].keys[1].rotation = c.from * glm::angleAxis(glm::radians(30.0f), y);
         anim->sample(0.0f);
         const glm::quat edited = glm::slerp(c.from, *anim->clips[0].tracks[0].keys[1].rotation, anim->time("Spin"));
-        EXPECT_LT(glm::angle(leg->transform().localRotation * glm::inverse(edited)), 1e-3f) << c.what << ", edited";
+        EXPECT_LT(glm::angle(leg->transform().localRotation() * glm::inverse(edited)), 1e-3f) << c.what << ", edited";
         anim->Stop();
     }
 }
@@ -166,7 +166,7 @@ TEST(AnimationClips, LoadFromJsonAndMoveChildrenInTheLateUpdate) {
     anim->classInfo().field("clips")->set(*anim, clips, None());
     anim->Play("Nod");
     world.stepFrames(30);  // half a second at 60 frames per second
-    const float pitch = glm::degrees(glm::angle(head.transform().localRotation));
+    const float pitch = glm::degrees(glm::angle(head.transform().localRotation()));
     EXPECT_NEAR(pitch, 30.0f, 0.6f);
     EXPECT_EQ(anim->classInfo().validate(*anim), std::nullopt);
 

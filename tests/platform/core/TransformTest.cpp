@@ -25,10 +25,10 @@ struct Chain {
     GameObject& leaf = world.createObject("Leaf", &middle);
     GameObject& other = world.createObject("Other");
     Chain() {
-        root.transform().localPosition = {10, 0, 0};
-        middle.transform().localPosition = {0, 5, 0};
-        leaf.transform().localPosition = {0, 0, 1};
-        other.transform().localPosition = {100, 0, 0};
+        root.transform().setLocalPosition({10, 0, 0});
+        middle.transform().setLocalPosition({0, 5, 0});
+        leaf.transform().setLocalPosition({0, 0, 1});
+        other.transform().setLocalPosition({100, 0, 0});
     }
 };
 
@@ -40,11 +40,22 @@ TEST(TransformCache, EveryChangeAboveOrAtAnObjectShowsInItsNextRead) {
         glm::vec3 leafPosition;
     };
     const Case cases[] = {
-        {"own field", [](Chain& c) { c.leaf.transform().localPosition = {0, 0, 2}; }, {10, 5, 2}},
-        {"one component of a field", [](Chain& c) { c.leaf.transform().localPosition.z += 3; }, {10, 5, 4}},
-        {"root moved", [](Chain& c) { c.root.transform().localPosition.x = 20; }, {20, 5, 1}},
-        {"middle turned", [&](Chain& c) { c.middle.transform().localRotation = quarterTurn; }, {11, 5, 0}},
-        {"root scaled", [](Chain& c) { c.root.transform().localScale = {2, 2, 2}; }, {10, 10, 2}},
+        {"own field", [](Chain& c) { c.leaf.transform().setLocalPosition({0, 0, 2}); }, {10, 5, 2}},
+        {"root moved twice, the middle read between",
+         [](Chain& c) {
+             c.root.transform().setLocalPosition({20, 0, 0});
+             (void)c.middle.transform().position();
+             c.root.transform().setLocalPosition({30, 0, 0});
+         },
+         {30, 5, 1}},
+        {"own field, then the root", [](Chain& c) {
+             c.leaf.transform().setLocalPosition({0, 0, 4});
+             c.root.transform().setLocalPosition({20, 0, 0});
+         },
+         {20, 5, 4}},
+        {"root moved", [](Chain& c) { c.root.transform().setLocalPosition({20, 0, 0}); }, {20, 5, 1}},
+        {"middle turned", [&](Chain& c) { c.middle.transform().setLocalRotation(quarterTurn); }, {11, 5, 0}},
+        {"root scaled", [](Chain& c) { c.root.transform().setLocalScale({2, 2, 2}); }, {10, 10, 2}},
         {"middle's world position set", [](Chain& c) { c.middle.transform().setPosition({0, 0, 0}); }, {0, 0, 1}},
         {"moved under another parent", [](Chain& c) { c.leaf.setParent(&c.other); }, {100, 0, 1}},
         {"made a root", [](Chain& c) { c.leaf.setParent(nullptr); }, {0, 0, 1}},
@@ -60,8 +71,8 @@ TEST(TransformCache, EveryChangeAboveOrAtAnObjectShowsInItsNextRead) {
 
 TEST(TransformCache, SetWorldPoseUnderATurnedScaledParentReadsBack) {
     Chain chain;
-    chain.middle.transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
-    chain.middle.transform().localScale = {2, 3, 4};
+    chain.middle.transform().setLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
+    chain.middle.transform().setLocalScale({2, 3, 4});
     const glm::quat facing = glm::angleAxis(glm::radians(-45.0f), glm::vec3(0, 1, 0));
     chain.leaf.transform().setPosition({1, 2, 3});
     chain.leaf.transform().setRotation(facing);
@@ -85,38 +96,39 @@ TEST(TransformCache, SetPositionAndRotationLeavesWhatBothSettersLeave) {
         SCOPED_TRACE(k.parent);
         Chain both, one;
         for (Chain* c : {&both, &one}) {
-            c->middle.transform().localRotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
-            c->middle.transform().localScale = {2, 3, 4};
+            c->middle.transform().setLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1)));
+            c->middle.transform().setLocalScale({2, 3, 4});
             if (!k.underMiddle) c->leaf.setParent(nullptr);
         }
         GameObject& childOfBoth = both.world.createObject("Child", &both.leaf);
         GameObject& childOfOne = one.world.createObject("Child", &one.leaf);
-        childOfBoth.transform().localPosition = childOfOne.transform().localPosition = {0, 1, 0};
+        childOfBoth.transform().setLocalPosition({0, 1, 0});
+        childOfOne.transform().setLocalPosition({0, 1, 0});
         (void)childOfOne.transform().position();  // cached before the write
         both.leaf.transform().setRotation(facing);
         both.leaf.transform().setPosition(target);
         one.leaf.transform().setPositionAndRotation(target, facing);
-        EXPECT_EQ(one.leaf.transform().localPosition, both.leaf.transform().localPosition);
-        EXPECT_EQ(one.leaf.transform().localRotation, both.leaf.transform().localRotation);
+        EXPECT_EQ(one.leaf.transform().localPosition(), both.leaf.transform().localPosition());
+        EXPECT_EQ(one.leaf.transform().localRotation(), both.leaf.transform().localRotation());
         EXPECT_EQ(one.leaf.transform().position(), both.leaf.transform().position());
         EXPECT_EQ(childOfOne.transform().position(), childOfBoth.transform().position());
         expectNear(one.leaf.transform().position(), target);
     }
 }
 
-// A reader checks a shared parent's chain once; each sibling read through it must still see
-// every change made before the reader was made, at its own level or above.
-TEST(TransformCache, AReaderOfSiblingsSeesWhatAPlainReadSees) {
+// Siblings share the parent whose change marks them; each must see every change, read or unread
+// before it, as the pose made from scratch from the local fields says.
+TEST(TransformCache, SiblingsSeeWhatTheirLocalFieldsSay) {
     struct Case {
         const char* change;
         std::function<void(Chain&, GameObject& twin)> apply;
     };
     const Case cases[] = {
         {"nothing", [](Chain&, GameObject&) {}},
-        {"twin's own field", [](Chain&, GameObject& twin) { twin.transform().localPosition.x = 4; }},
-        {"shared parent moved", [](Chain& c, GameObject&) { c.middle.transform().localPosition.y = 9; }},
+        {"twin's own field", [](Chain&, GameObject& twin) { twin.transform().setLocalPosition({4, 0, -1}); }},
+        {"shared parent moved", [](Chain& c, GameObject&) { c.middle.transform().setLocalPosition({0, 9, 0}); }},
         {"root turned", [](Chain& c, GameObject&) {
-             c.root.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+             c.root.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
          }},
         {"twin moved under the leaf", [](Chain& c, GameObject& twin) { twin.setParent(&c.leaf); }},
     };
@@ -125,20 +137,15 @@ TEST(TransformCache, AReaderOfSiblingsSeesWhatAPlainReadSees) {
         Chain chain;
         GameObject& twin = chain.world.createObject("Twin", &chain.middle);
         GameObject& unread = chain.world.createObject("Unread", &chain.middle);
-        twin.transform().localPosition = {0, 0, -1};
-        unread.transform().localPosition = {2, 0, 0};
+        twin.transform().setLocalPosition({0, 0, -1});
+        unread.transform().setLocalPosition({2, 0, 0});
         (void)chain.leaf.transform().position();
         (void)twin.transform().position();
         k.apply(chain, twin);
-        PoseReader reader;
-        const glm::vec3 leaf = reader.read(chain.leaf.transform()).position;
-        const glm::vec3 ofTwin = reader.read(twin.transform()).position;
-        const glm::vec3 ofUnread = reader.read(unread.transform()).position;
-        EXPECT_EQ(leaf, chain.leaf.transform().position());
-        EXPECT_EQ(ofTwin, twin.transform().position());
-        EXPECT_EQ(ofUnread, unread.transform().position());
-        const glm::vec3 middle = chain.middle.transform().position();
-        expectNear(ofUnread, middle + chain.middle.transform().rotation() * glm::vec3(2, 0, 0));
+        for (GameObject* o : {&chain.leaf, &twin, &unread}) {
+            SCOPED_TRACE(o->name());
+            expectNear(o->transform().position(), glm::vec3(o->transform().localToWorld()[3]));
+        }
     }
 }
 
@@ -151,9 +158,9 @@ TEST(TransformStore, KeepsPosesSideBySideAndHandsBackFreshOnes) {
     GameObject& second = world.createObject("Second");
     EXPECT_EQ(&second.transform(), &first.transform() + 1);
 
-    parent.transform().localPosition = {7, 0, 0};
-    first.transform().localPosition = {0, 5, 0};
-    first.transform().localScale = {2, 2, 2};
+    parent.transform().setLocalPosition({7, 0, 0});
+    first.transform().setLocalPosition({0, 5, 0});
+    first.transform().setLocalScale({2, 2, 2});
     expectNear(first.transform().position(), {7, 5, 0});  // cached
     const Transform* slot = &first.transform();
     world.destroy(first);
@@ -163,9 +170,9 @@ TEST(TransformStore, KeepsPosesSideBySideAndHandsBackFreshOnes) {
     ASSERT_EQ(&again.transform(), slot);
     expectNear(again.transform().position(), {0, 0, 0});
     expectNear(again.transform().lossyScale(), {1, 1, 1});
-    again.transform().localPosition = {0, 0, 3};
+    again.transform().setLocalPosition({0, 0, 3});
     GameObject& child = world.createObject("Child", &again);
-    child.transform().localPosition = {1, 0, 0};
+    child.transform().setLocalPosition({1, 0, 0});
     expectNear(child.transform().position(), {1, 0, 3});
     again.setParent(&parent);
     expectNear(child.transform().position(), {8, 0, 3});

@@ -24,7 +24,7 @@ protected:
     }
     BoxCollider& box(const std::string& name, glm::vec3 position, glm::vec3 size) {
         GameObject& o = world.createObject(name);
-        o.transform().localPosition = position;
+        o.transform().setLocalPosition(position);
         auto* c = o.addComponent<BoxCollider>();
         c->size = size;
         return *c;
@@ -32,7 +32,7 @@ protected:
     // A capsule 2 high, radius 0.5, whose object position is its centre.
     CharacterController& body(glm::vec3 centre) {
         GameObject& o = world.createObject("Walker");
-        o.transform().localPosition = centre;
+        o.transform().setLocalPosition(centre);
         return *o.addComponent<CharacterController>();
     }
     PhysicsSystem& physics() { return world.service<PhysicsSystem>(); }
@@ -46,7 +46,7 @@ TEST_F(CharacterBody, StandsOnAFloorAndFallsWhereThereIsNone) {
     EXPECT_TRUE(c.isGrounded());
     EXPECT_NEAR(c.transform().position().y, 1.0f, 0.05f) << "stopped on the floor";
 
-    c.transform().localPosition = {30, 5, 0};  // moved directly, off the floor
+    c.transform().setLocalPosition({30, 5, 0});  // moved directly, off the floor
     c.Move({0, -1, 0});
     EXPECT_FALSE(c.isGrounded());
     EXPECT_NEAR(c.transform().position().y, 4.0f, 1e-4f) << "fell the whole way";
@@ -72,13 +72,13 @@ TEST_F(CharacterBody, ClimbsAStepUpToItsOffsetOnly) {
     for (Case k : {Case{0.2f, true}, Case{0.5f, false}}) {
         World fresh{headlessWorldOptions()};
         GameObject& floor = fresh.createObject("Floor");
-        floor.transform().localPosition = {0, -0.5f, 0};
+        floor.transform().setLocalPosition({0, -0.5f, 0});
         floor.addComponent<BoxCollider>()->size = {40, 1, 40};
         GameObject& step = fresh.createObject("Step");
-        step.transform().localPosition = {0, k.stepHeight / 2, 5};
+        step.transform().setLocalPosition({0, k.stepHeight / 2, 5});
         step.addComponent<BoxCollider>()->size = {10, k.stepHeight, 6};  // from z = 2 on
         GameObject& walker = fresh.createObject("Walker");
-        walker.transform().localPosition = {0, 1.0f, 0};
+        walker.transform().setLocalPosition({0, 1.0f, 0});
         auto* c = walker.addComponent<CharacterController>();
         for (int i = 0; i < 40; ++i) c->Move({0, -0.05f, 0.1f});
         const glm::vec3 p = walker.transform().position();

@@ -48,7 +48,7 @@ protected:
     }
     BoxCollider& box(const std::string& name, glm::vec3 position, bool trigger = false) {
         GameObject& o = world.createObject(name);
-        o.transform().localPosition = position;
+        o.transform().setLocalPosition(position);
         auto* c = o.addComponent<BoxCollider>();
         c->isTrigger = trigger;
         return *c;
@@ -71,9 +71,9 @@ TEST_F(PhysicsComponents, RaysSeeCollidersWhereTheirObjectsAreAndSkipDisabledOne
     BoxCollider& a = box("a", {0, 0, 5});
     box("b", {0, 0, 10});
     EXPECT_EQ(rayNames({0, 0, 0}, {0, 0, 20}), (std::vector<std::string>{"a", "b"}));
-    a.transform().localPosition = {5, 0, 5};
+    a.transform().setLocalPosition({5, 0, 5});
     EXPECT_EQ(rayNames({0, 0, 0}, {0, 0, 20}), (std::vector<std::string>{"b"})) << "moved by game code, seen at once";
-    a.transform().localPosition = {0, 0, 5};
+    a.transform().setLocalPosition({0, 0, 5});
     a.setEnabled(false);
     EXPECT_EQ(rayNames({0, 0, 0}, {0, 0, 20}), (std::vector<std::string>{"b"}));
     a.setEnabled(true);
@@ -90,7 +90,7 @@ TEST_F(PhysicsComponents, TriggersReportStayEachStepAndLeaveOnce) {
     world.step();
     EXPECT_EQ(g_events, (std::vector<std::string>{"stay player", "stay player"}));
     g_events.clear();
-    player.transform().localPosition = {10, 0, 0};
+    player.transform().setLocalPosition({10, 0, 0});
     world.step();
     world.step();
     EXPECT_EQ(g_events, (std::vector<std::string>{"exit player"}));
@@ -157,7 +157,7 @@ TEST_F(PhysicsComponents, RecentShotsKeepWhereEachBulletEnteredWhatStoppedIt) {
     wall.size = {10, 10, 2};
     auto* rifle = world.createObject("shooter").addComponent<Rifle>();
     rifle->muzzle = {0, 0, 0};
-    rifle->transform().localPosition = {0, 2, 0};
+    rifle->transform().setLocalPosition({0, 2, 0});
     rifle->fire({0, 0, 1});                   // into the wall's near face at z = 19
     rifle->fire(glm::vec3(0, -1, 2));         // into the ground at z = 4
     rifle->fire({0, 1, 0});                   // into the sky: range runs out
@@ -190,12 +190,12 @@ TEST_F(PhysicsComponents, ShootingAtATargetUsesTheFirstActiveRifleAndTheCollider
     BoxCollider& target = box("target", {0, 0, 10});
     target.center = {0, 1, 0};
     GameObject& target2 = world.createObject("bare");
-    target2.transform().localPosition = {3, 0, 10};
+    target2.transform().setLocalPosition({3, 0, 10});
     ShootingKit& kit = world.service<ShootingKit>();
     EXPECT_FALSE(kit.shootAt(target.gameObject())) << "no rifle at all";
 
     auto* idle = world.createObject("idle").addComponent<Rifle>();
-    idle->transform().localPosition = {-5, 0, 0};
+    idle->transform().setLocalPosition({-5, 0, 0});
     idle->setEnabled(false);
     auto* rifle = world.createObject("shooter").addComponent<Rifle>();
     rifle->muzzle = {0, 0, 0};
@@ -285,7 +285,7 @@ TEST(RigidbodyConstraints, FreezeSingleAxesAndLetCodeMoveAFrozenBody) {
     World world{headlessWorldOptions(0.02)};
     auto make = [&](const std::string& name, glm::vec3 at, int constraints) -> GameObject& {
         GameObject& o = world.createObject(name);
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         o.addComponent<BoxCollider>();
         o.addComponent<Rigidbody>()->setConstraints(constraints);
         return o;
@@ -298,7 +298,7 @@ TEST(RigidbodyConstraints, FreezeSingleAxesAndLetCodeMoveAFrozenBody) {
     EXPECT_NEAR(heldUp.transform().position().y, 10.0f, 1e-4f) << "y frozen";
     EXPECT_NEAR(frozen.transform().position().y, 10.0f, 1e-4f);
 
-    frozen.transform().localPosition += glm::vec3(0, 0, 0.3f);
+    frozen.transform().setLocalPosition(frozen.transform().localPosition() + glm::vec3(0, 0, 0.3f));
     world.step();
     EXPECT_NEAR(frozen.transform().position().z, 0.3f, 1e-4f) << "the move is not undone by the step";
     const FreezeAxes axes = world.service<PhysicsSystem>().bullet().freeze(frozen.getComponent<BoxCollider>()->body());

@@ -61,7 +61,7 @@ TEST(Scatter, UnderATerrainEachMeshStandsOnTheGroundAndFollowsItsHeights) {
     registerTerrainComponents();
     World world{renderWorldOptions()};
     GameObject& hill = world.createObject("Hill");
-    hill.transform().localPosition = {-50, 2, -50};
+    hill.transform().setLocalPosition({-50, 2, -50});
     auto* terrain = hill.addComponent<Terrain>();
     TerrainData& d = terrain->terrainData;
     d.size = {100, 10, 100};
@@ -70,7 +70,7 @@ TEST(Scatter, UnderATerrainEachMeshStandsOnTheGroundAndFollowsItsHeights) {
     d.alphamaps = {1.0f};
     d.touch();
     GameObject& wood = world.createObject("Wood", &hill);
-    wood.transform().localPosition = {50, 0, 50};
+    wood.transform().setLocalPosition({50, 0, 50});
     auto* scatter = wood.addComponent<Scatter>();
     strew(*scatter);
 
@@ -89,7 +89,7 @@ TEST(Scatter, UnderATerrainEachMeshStandsOnTheGroundAndFollowsItsHeights) {
     d.heights = {6, 6, 6, 6, 0, 6, 6, 6, 6};  // now a hollow
     d.touch();
     check("after the heights changed");
-    hill.transform().localPosition.y = -3;
+    hill.transform().setLocalPosition({hill.transform().localPosition().x, -3, hill.transform().localPosition().z});
     check("after the terrain moved");
 }
 

@@ -32,7 +32,7 @@ class SceneViewTest : public ::testing::Test {
 protected:
     BoxCollider& box(const std::string& name, glm::vec3 at, GameObject* parent = nullptr) {
         GameObject& o = world.createObject(name, parent);
-        o.transform().localPosition = at;
+        o.transform().setLocalPosition(at);
         return *o.addComponent<BoxCollider>();
     }
     World world{renderWorldOptions()};
@@ -54,9 +54,9 @@ TEST_F(SceneViewTest, DrawsOnlyEnabledSolidBoxesOfActiveObjects) {
 
 TEST_F(SceneViewTest, BoxCoversTheColliderInWorldSpace) {
     GameObject& parent = world.createObject("parent");
-    parent.transform().localPosition = {10, 0, 0};
-    parent.transform().localScale = {2, 2, 2};
-    parent.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    parent.transform().setLocalPosition({10, 0, 0});
+    parent.transform().setLocalScale({2, 2, 2});
+    parent.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     BoxCollider& b = box("child", {0, 1, 0}, &parent);
     b.size = {1, 2, 3};
     b.center = {0, 0, 1};
@@ -97,7 +97,7 @@ TEST_F(SceneViewTest, RenderComponentsDecideTheLookNeverTheTag) {
         World w{renderWorldOptions()};
         GameObject& o = w.createObject(c.tag);
         o.setTag(c.tag);
-        o.transform().localPosition = {1, 2, 3};
+        o.transform().setLocalPosition({1, 2, 3});
         o.addComponent<BoxCollider>()->size = {2, 2, 2};
         if (c.mesh) {
             auto* renderer = o.addComponent<MeshRenderer>();
@@ -126,8 +126,8 @@ TEST_F(SceneViewTest, LooksThroughTheFirstActiveEnabledCamera) {
     GameObject& disabled = world.createObject("disabled");
     disabled.addComponent<Camera>()->setEnabled(false);
     GameObject& eye = world.createObject("eye");
-    eye.transform().localPosition = {1, 2, 3};
-    eye.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    eye.transform().setLocalPosition({1, 2, 3});
+    eye.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     eye.addComponent<Camera>()->fieldOfView = 40;
     world.createObject("later").addComponent<Camera>();
 
@@ -143,13 +143,13 @@ TEST_F(SceneViewTest, WithoutCameraFollowsTheTargetElseFramesTheMeshes) {
     box("c", {0, 0, -15});
     GameObject& tagged = world.createObject("Tagged");
     tagged.setTag("Player");
-    tagged.transform().localPosition = {-80, 0, -80};
+    tagged.transform().setLocalPosition({-80, 0, -80});
     const View framing = sceneView(world);
     for (const MeshDraw& b : sceneMeshes(world)) EXPECT_TRUE(inView(framing, glm::vec3(b.model[3]))) << b.model[3].x;
     EXPECT_GT(glm::distance(framing.eye, glm::vec3(-80, 0, -80)), 30.0f) << "a tag alone is not followed";
 
     GameObject& car = world.createObject("Car");
-    car.transform().localPosition = {50, 0, 50};
+    car.transform().setLocalPosition({50, 0, 50});
     auto* target = car.addComponent<CameraTarget>();
     const View chase = sceneView(world);
     auto p = project(chase, {50, 1, 50});

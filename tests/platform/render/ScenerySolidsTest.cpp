@@ -37,11 +37,11 @@ protected:
 TEST_F(ScenerySolids, EachChildOfAWallStandsAsABoxOfItsScale) {
     GameObject& wall = world.createObject("Wall");
     wall.setActive(false);
-    wall.transform().localPosition = {100, 0, 0};
+    wall.transform().setLocalPosition({100, 0, 0});
     GameObject& stretch = world.createObject("Stretch", &wall);
-    stretch.transform().localPosition = {0, 1, 0};
-    stretch.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    stretch.transform().localScale = {10, 4, 1};  // 10 m along its x, which the turn lays along z
+    stretch.transform().setLocalPosition({0, 1, 0});
+    stretch.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    stretch.transform().setLocalScale({10, 4, 1});  // 10 m along its x, which the turn lays along z
     auto* solids = wall.addComponent<SolidChildren>();
     wall.setActive(true);
     EXPECT_EQ(solids->count(), 1u);
@@ -56,7 +56,7 @@ TEST_F(ScenerySolids, EachChildOfAWallStandsAsABoxOfItsScale) {
 TEST_F(ScenerySolids, ScatteredMeshesOfTheListedKindsStandAsBoxesSizedWithThem) {
     GameObject& wood = world.createObject("Wood");
     wood.setActive(false);
-    wood.transform().localPosition = {0, 2, 0};
+    wood.transform().setLocalPosition({0, 2, 0});
     auto* scatter = wood.addComponent<Scatter>();
     scatter->meshes = {"tree", "bush"};
     scatter->count = 12;

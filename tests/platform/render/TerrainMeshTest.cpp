@@ -15,7 +15,7 @@ TEST(TerrainMesh, FollowsTheHeightsAndBlendsTheLayersByTheirWeights) {
     World world;
     GameObject& o = world.createObject("Ground");
     o.setActive(false);
-    o.transform().localPosition = {-10, 0, -10};
+    o.transform().setLocalPosition({-10, 0, -10});
     auto* t = o.addComponent<Terrain>();
     TerrainData& d = t->terrainData;
     d.size = {20, 5, 20};

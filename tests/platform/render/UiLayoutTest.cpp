@@ -22,7 +22,7 @@ class UiPanels : public ::testing::Test {
 protected:
     GameObject& child(GameObject& parent, const std::string& name, glm::vec2 at = {0, 0}) {
         GameObject& o = world.createObject(name, &parent);
-        o.transform().localPosition = glm::vec3(at, 0);
+        o.transform().setLocalPosition(glm::vec3(at, 0));
         return o;
     }
     Text& label(GameObject& parent, const std::string& name, const std::string& text, glm::vec2 at = {0, 0}) {

@@ -58,7 +58,7 @@ protected:
         registerPhysicsComponents();
         registerTerrainComponents();
         Log::setEcho(false);
-        ground.transform().localPosition = {-20, 1, -20};
+        ground.transform().setLocalPosition({-20, 1, -20});
         ground.setActive(false);
         ground.addComponent<Terrain>()->terrainData = field([](float x, float) { return 0.1f * x; });
         ground.setActive(true);
@@ -71,8 +71,8 @@ protected:
         shed.addComponent<OnGround>()->footprint = 2;
         shed.addComponent<SolidChildren>();
         Transform& box = world.createObject("Solid", &shed).transform();
-        box.localPosition = {0, 1, 0};
-        box.localScale = {1, 2, 1};
+        box.setLocalPosition({0, 1, 0});
+        box.setLocalScale({1, 2, 1});
         return shed;
     }
     float solidTopAt(float x, float z) {

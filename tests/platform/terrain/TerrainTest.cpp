@@ -72,7 +72,7 @@ TEST(TerrainComponent, BoxesFallOntoItsHeightsAndRaysMeetIt) {
     Log::setEcho(false);
     World world{headlessWorldOptions(0.02)};
     GameObject& ground = world.createObject("Ground");
-    ground.transform().localPosition = {-15, 1, -15};
+    ground.transform().setLocalPosition({-15, 1, -15});
     ground.setActive(false);
     auto* terrain = ground.addComponent<Terrain>();
     terrain->terrainData = smallData();
@@ -80,7 +80,7 @@ TEST(TerrainComponent, BoxesFallOntoItsHeightsAndRaysMeetIt) {
     EXPECT_NEAR(terrain->SampleHeight({0, 0, 0}), 3.0f, 1e-5f);
 
     GameObject& crate = world.createObject("Crate");
-    crate.transform().localPosition = {0, 8, 0};
+    crate.transform().setLocalPosition({0, 8, 0});
     crate.addComponent<BoxCollider>();
     crate.addComponent<Rigidbody>();
     world.stepFrames(150);
