@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "platform/app/Log.h"
@@ -32,8 +33,16 @@ World::~World() {
     for (GameObject* root : std::vector<GameObject*>(roots_)) destroyNow(*root);
     deleteMarked();
     prefs_->save();
-    while (!services_.empty()) services_.pop_back();  // in reverse of frame order
+    while (!services_.empty()) {  // in reverse of frame order, each gone from lookups first
+        serviceAt_[services_.back().index] = nullptr;
+        services_.pop_back();
+    }
     g_current = previous_;
+}
+
+size_t World::nextServiceIndex() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 World& World::current() { return *g_current; }

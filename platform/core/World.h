@@ -91,7 +91,10 @@ public:
         auto s = std::make_shared<S>(std::forward<Args>(args)...);
         System* phases = nullptr;
         if constexpr (std::is_base_of_v<System, S>) phases = s.get();
-        services_.push_back({typeid(S), s, phases});
+        const size_t index = serviceIndex<S>();
+        if (serviceAt_.size() <= index) serviceAt_.resize(index + 1, nullptr);
+        serviceAt_[index] = s.get();
+        services_.push_back({typeid(S), index, s, phases});
         return *s;
     }
     template <class S>
@@ -101,9 +104,8 @@ public:
     }
     template <class S>
     S* findService() const {
-        for (const ServiceEntry& e : services_)
-            if (e.type == typeid(S)) return static_cast<S*>(e.object.get());
-        return nullptr;
+        const size_t index = serviceIndex<S>();
+        return index < serviceAt_.size() ? static_cast<S*>(serviceAt_[index]) : nullptr;
     }
     // Every system and service, in frame order.
     std::vector<std::type_index> serviceTypes() const;
@@ -118,6 +120,7 @@ public:
 private:
     struct ServiceEntry {
         std::type_index type;
+        size_t index;  // in serviceAt_
         std::shared_ptr<void> object;
         System* phases;  // null for a plain service
     };
@@ -178,6 +181,15 @@ private:
     int sceneIndex_ = -1;
 
     std::vector<ServiceEntry> services_;
+    // Services are looked up many times a frame: each type gets a number, the same in every
+    // world, so that a lookup is one index into this table (null where this world has none).
+    static size_t nextServiceIndex();
+    template <class S>
+    static size_t serviceIndex() {
+        static const size_t index = nextServiceIndex();
+        return index;
+    }
+    std::vector<void*> serviceAt_;
     bool quitRequested_ = false;
     uint64_t nextSequence_ = 0;
 

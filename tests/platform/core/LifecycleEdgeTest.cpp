@@ -120,6 +120,20 @@ TEST_F(LifecycleEdges, AServiceMadeDuringTheFixedStepJoinsSafely) {
     EXPECT_NE(world.findService<LateSystem>(), nullptr);
 }
 
+// Lookups go by a number per service type shared by every world: a world finds only its own.
+TEST_F(LifecycleEdges, AWorldFindsOnlyTheServicesItWasGiven) {
+    struct OnlyInOne {};
+    World other;
+    OnlyInOne& mine = world.addSystem<OnlyInOne>();
+    EXPECT_EQ(world.findService<OnlyInOne>(), &mine);
+    EXPECT_EQ(other.findService<OnlyInOne>(), nullptr);
+    EXPECT_THROW(other.service<OnlyInOne>(), std::logic_error);
+    EXPECT_THROW(world.addSystem<OnlyInOne>(), std::logic_error) << "one of a kind per world";
+    EXPECT_EQ(other.findService<LateSystem>(), nullptr);
+    other.addSystem<LateSystem>();
+    EXPECT_EQ(world.findService<LateSystem>(), nullptr);
+}
+
 TEST_F(LifecycleEdges, AZeroSecondDelayedCallWaitsWhileTimeStandsStill) {
     GameObject& o = withAwkward("o", Awkward::None);
     Time::setTimeScale(0);
