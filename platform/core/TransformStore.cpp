@@ -15,7 +15,7 @@ Transform& TransformStore::acquire() {
     return *t;
 }
 
-// Back to a never-made pose: a child cached under the old one sees a new generation when it is made.
+// Back to a pose never read, with no owner: the next object to take the slot makes it afresh.
 void TransformStore::release(Transform& transform) {
     transform = Transform();
     free_.push_back(&transform);
