@@ -1,7 +1,10 @@
 // A game object: name, tag, own active flag, transform with parent and children, components.
 // Objects are owned by the World; destroying one is deferred to the end of the frame.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -48,7 +51,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = as<T>(*c)) return t;
         return nullptr;
     }
     Component* getComponent(const std::string& className) const;
@@ -56,6 +59,24 @@ public:
 
 private:
     friend class World;
+    // dynamic_cast, with its answer kept by the component's exact class: frames ask the same few
+    // questions of the same few classes over and over, and a cast that fails compares type names.
+    template <class T>
+    static T* as(Component& c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            struct Answer {
+                const std::type_info* type = nullptr;
+                bool is = false;
+            };
+            static thread_local std::array<Answer, 8> answers;
+            const std::type_info& type = typeid(c);
+            Answer& a = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % answers.size()];
+            if (a.type != &type) a = {&type, dynamic_cast<T*>(&c) != nullptr};
+            return a.is ? static_cast<T*>(&c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(&c);
+        }
+    }
     void attach(std::unique_ptr<Component> component);
     void hierarchyActivationChanged(bool nowActive);
     void linkParent(GameObject* parent);  // the parent pointer of the object and of its transform
