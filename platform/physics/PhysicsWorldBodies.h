@@ -26,7 +26,6 @@ struct PhysicsWorld::Bullet {
     // Kept between queries, so that a query allocates nothing once they have grown.
     btAlignedObjectArray<const btDbvtNode*> treeStack;
     std::vector<const btCollisionObject*> found;
-    SettledGrid settled;  // the broadphase's fixed set, for character moves
     // What the last anyBodyNear found: while no proxy has changed since, a sweep of the same move
     // whose box lies inside that box takes its candidates from these instead of searching again.
     struct NearQuery {

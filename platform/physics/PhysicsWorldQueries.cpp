@@ -50,8 +50,8 @@ float topOf(const btCollisionObject* object) {
 // The solid bodies whose broadphase bounds meet the box, into `found`: not `ignore`, no height
 // field and none lying wholly at or under `floor`. Those that moved lately come from the
 // broadphase's moving tree, the settled ones from its fixed set's grid.
-void bodiesNear(TrackedBroadphase& broadphase, SettledGrid& settled, btNodeStack& stack,
-                std::vector<const btCollisionObject*>& found, glm::vec3 low, glm::vec3 high, int ignore, float floor) {
+void bodiesNear(TrackedBroadphase& broadphase, btNodeStack& stack, std::vector<const btCollisionObject*>& found,
+                glm::vec3 low, glm::vec3 high, int ignore, float floor) {
     found.clear();
     const btVector3 from = toBullet(low), to = toBullet(high);
     auto take = [&](const btBroadphaseProxy* proxy) {
@@ -67,7 +67,7 @@ void bodiesNear(TrackedBroadphase& broadphase, SettledGrid& settled, btNodeStack
         if (isHeightField(static_cast<const btCollisionObject*>(proxy->m_clientObject))) return;
         take(proxy);
     });
-    settled.forEachIn(broadphase, from, to, take);
+    broadphase.forEachSettledIn(from, to, take);
 }
 
 // A convex cast meets what comes within a thousandth of the capsule; this is far beyond that.
@@ -174,7 +174,7 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
     const glm::vec3 low = glm::min(from, to) - reach, high = glm::max(from, to) + reach;
     std::vector<const btCollisionObject*>& near = bullet_->found;
     if (!candidatesFromLastNear(bullet_->lastNear, bullet_->broadphase, near, low, high, ignore, floor))
-        bodiesNear(bullet_->broadphase, bullet_->settled, bullet_->treeStack, near, low, high, ignore, floor);
+        bodiesNear(bullet_->broadphase, bullet_->treeStack, near, low, high, ignore, floor);
     if (near.empty()) return std::nullopt;
     // Bodies of the broadphase's fixed set have not changed while its members stay the same.
     const bool settled = std::all_of(near.begin(), near.end(), [](const btCollisionObject* object) {
@@ -204,7 +204,7 @@ std::optional<PhysicsHit> PhysicsWorld::sweepCapsule(float radius, float height,
 bool PhysicsWorld::anyBodyNear(glm::vec3 low, glm::vec3 high, BodyId ignore, float floor) const {
     refreshMovedBounds();
     PhysicsWorld::Bullet::NearQuery& last = bullet_->lastNear;
-    bodiesNear(bullet_->broadphase, bullet_->settled, bullet_->treeStack, last.found, low, high, ignore, floor);
+    bodiesNear(bullet_->broadphase, bullet_->treeStack, last.found, low, high, ignore, floor);
     last.low = toBullet(low);
     last.high = toBullet(high);
     last.ignore = ignore;

@@ -31,9 +31,9 @@ btBroadphaseProxy* TrackedBroadphase::createProxy(const btVector3& low, const bt
     return PhysicsBroadphase::createProxy(low, high, shapeType, user, group, mask, d);
 }
 
-// A simulated proxy of the fixed set that moves goes to the moving set; one moved by code stays
-// and is logged. Proxies that stood still long enough join the fixed set while the pairs are
-// searched.
+// A simulated proxy of the fixed set that moves goes to the moving set; one moved by code stays,
+// and the grid follows it. Proxies that stood still long enough join the fixed set while the
+// pairs are searched.
 void TrackedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& low, const btVector3& high,
                                 btDispatcher* d) {
     ++revision_;
@@ -42,15 +42,15 @@ void TrackedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& low, 
     PhysicsBroadphase::setAabb(proxy, low, high, d);
     if (!wasFixed) return;
     ++fixedGeneration_;
-    if (moved->stage != STAGECOUNT || movesInFixedSet_.size() >= kMostLoggedMoves) membersChanged();
-    else movesInFixedSet_.push_back(moved);
+    if (moved->stage != STAGECOUNT) ++membersGeneration_;
+    else if (settled_.madeFor(membersGeneration_)) settled_.moved(*moved);
 }
 
 void TrackedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) {
     ++revision_;
     if (static_cast<btDbvtProxy*>(proxy)->stage == STAGECOUNT) {
         ++fixedGeneration_;
-        membersChanged();
+        ++membersGeneration_;
     }
     PhysicsBroadphase::destroyProxy(proxy, d);
 }
@@ -58,7 +58,7 @@ void TrackedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* d) 
 void TrackedBroadphase::calculateOverlappingPairs(btDispatcher* d) {
     if (m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) {
         ++fixedGeneration_;
-        membersChanged();
+        ++membersGeneration_;
     }
     PhysicsBroadphase::calculateOverlappingPairs(d);
 }
@@ -66,52 +66,42 @@ void TrackedBroadphase::calculateOverlappingPairs(btDispatcher* d) {
 void TrackedBroadphase::resetPool(btDispatcher* d) {
     ++revision_;
     ++fixedGeneration_;
-    membersChanged();
+    ++membersGeneration_;
     PhysicsBroadphase::resetPool(d);
 }
 
-void TrackedBroadphase::membersChanged() {
-    ++membersGeneration_;
-    movesInFixedSet_.clear();
-}
-
-bool SettledGrid::sameCells(const Entry& e, const btVector3& low, const btVector3& high) const {
-    return column(float(low.x())) == e.x0 && row(float(low.z())) == e.z0 &&
-           column(float(high.x())) == column(float(e.high.x())) && row(float(high.z())) == row(float(e.high.z()));
-}
-
-bool SettledGrid::followMoves(TrackedBroadphase& broadphase) {
-    std::vector<const btDbvtProxy*>& moves = broadphase.movesInFixedSet();
-    bool followed = true;
-    for (const btDbvtProxy* proxy : moves) {
-        const size_t id = size_t(proxy->m_uniqueId);
-        const int at = id < entryOf_.size() ? entryOf_[id] : kNoEntry;
-        if (at == kNoEntry) continue;  // a trigger or a height field: never in the grid
-        Entry& e = at >= 0 ? entries_[size_t(at)] : large_[size_t(~at)];
-        const bool stays = at >= 0 ? !isLarge(proxy->m_aabbMin, proxy->m_aabbMax) &&
-                                         sameCells(e, proxy->m_aabbMin, proxy->m_aabbMax)
-                                   : isLarge(proxy->m_aabbMin, proxy->m_aabbMax);
-        if (!stays) {
-            followed = false;
-            break;
-        }
-        e.low = proxy->m_aabbMin;
-        e.high = proxy->m_aabbMax;
+void SettledGrid::moved(const btDbvtProxy& proxy) {
+    const size_t id = size_t(proxy.m_uniqueId);
+    const int at = id < entryOf_.size() ? entryOf_[id] : kNoEntry;
+    if (at == kNoEntry) return;  // a trigger or a height field: never in the grid
+    if (isLarge(proxy.m_aabbMin, proxy.m_aabbMax) != (at < 0)) {
+        generation_ = 0;  // it turned, so that it now belongs in the grid or no longer does
+        return;
     }
-    moves.clear();
-    return followed;
+    Entry& e = at >= 0 ? entries_[size_t(at)] : large_[size_t(~at)];
+    e.low = proxy.m_aabbMin;
+    e.high = proxy.m_aabbMax;
+    if (at < 0) return;
+    const Cells now = cellsOf(e.low, e.high);
+    if (now == e.cells) return;  // a few steps of a walk mostly stay within one cell
+    forEachCell(e.cells, [&](std::vector<int>& cell, int x, int z) {
+        if (!now.contain(x, z)) cell.erase(std::lower_bound(cell.begin(), cell.end(), at));
+    });
+    forEachCell(now, [&](std::vector<int>& cell, int x, int z) {
+        if (!e.cells.contain(x, z)) cell.insert(std::lower_bound(cell.begin(), cell.end(), at), at);
+    });
+    e.cells = now;
 }
 
-void SettledGrid::rebuild(TrackedBroadphase& broadphase) {
-    generation_ = broadphase.membersGeneration();
-    broadphase.movesInFixedSet().clear();  // the bounds are read as they stand now
+void SettledGrid::rebuild(const btDbvtProxy* fixedSet, unsigned membersGeneration) {
+    generation_ = membersGeneration;
     large_.clear();
     entries_.clear();
     entryOf_.clear();
     float lowX = std::numeric_limits<float>::infinity(), lowZ = lowX, highX = -lowX, highZ = -lowX;
-    for (const btDbvtProxy* p = broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]; p; p = p->links[1]) {
+    for (const btDbvtProxy* p = fixedSet; p; p = p->links[1]) {
         if (!solidNonField(*p)) continue;
-        const Entry e{p, p->m_aabbMin, p->m_aabbMax, 0, 0};
+        const Entry e{p, p->m_aabbMin, p->m_aabbMax, {}};
         const size_t id = size_t(p->m_uniqueId);
         if (id >= entryOf_.size()) entryOf_.resize(id + 1, kNoEntry);
         if (isLarge(e.low, e.high)) {
@@ -127,29 +117,18 @@ void SettledGrid::rebuild(TrackedBroadphase& broadphase) {
         highZ = std::max(highZ, float(e.high.z()));
     }
     if (entries_.empty()) return;
-    cell_ = std::max({kSmallestCell, (highX - lowX) / kMostCells, (highZ - lowZ) / kMostCells});
+    // Sized for the bounds as they are now; what later walks out of them stays in the edge cells.
+    cellSize_ = std::max({kSmallestCell, (highX - lowX) / kMostCells, (highZ - lowZ) / kMostCells});
     originX_ = lowX;
     originZ_ = lowZ;
-    columns_ = std::clamp(int((highX - lowX) / cell_) + 1, 1, kMostCells + 1);
-    rows_ = std::clamp(int((highZ - lowZ) / cell_) + 1, 1, kMostCells + 1);
-
-    // Counted, summed, then filled: each entry goes into every cell its bounds cover.
-    cellStart_.assign(size_t(columns_) * size_t(rows_) + 1, 0);
-    for (Entry& e : entries_) {
-        e.x0 = column(float(e.low.x()));
-        e.z0 = row(float(e.low.z()));
-        for (int z = e.z0; z <= row(float(e.high.z())); ++z)
-            for (int x = e.x0; x <= column(float(e.high.x())); ++x) ++cellStart_[size_t(z * columns_ + x) + 1];
-    }
-    for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
-    cellEntries_.resize(size_t(cellStart_.back()));
-    std::vector<int>& next = fill_;
-    next.assign(cellStart_.begin(), cellStart_.end() - 1);
+    columns_ = std::clamp(int((highX - lowX) / cellSize_) + 1, 1, kMostCells + 1);
+    rows_ = std::clamp(int((highZ - lowZ) / cellSize_) + 1, 1, kMostCells + 1);
+    cell_.resize(std::max(cell_.size(), size_t(columns_) * size_t(rows_)));
+    for (std::vector<int>& cell : cell_) cell.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
-        const Entry& e = entries_[i];
-        for (int z = e.z0; z <= row(float(e.high.z())); ++z)
-            for (int x = e.x0; x <= column(float(e.high.x())); ++x)
-                cellEntries_[size_t(next[size_t(z * columns_ + x)]++)] = int(i);
+        Entry& e = entries_[i];
+        e.cells = cellsOf(e.low, e.high);
+        forEachCell(e.cells, [&](std::vector<int>& cell, int, int) { cell.push_back(int(i)); });
     }
 }
 

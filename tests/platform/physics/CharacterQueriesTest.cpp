@@ -86,9 +86,10 @@ protected:
         return std::make_pair(*hit, float(nearest.m_closestHitFraction));
     }
 
-    // Sweeps between random points of the field, some near bodies and some far, against the reference.
-    void expectSweepsAsReference(int count, BodyId ignore = 0) {
-        std::uniform_real_distribution<float> across(-30, 30), up(0.5f, 3), step(-3, 3);
+    // Sweeps between random points of the field (as far as `spread` from its middle), some near
+    // bodies and some far, against the reference.
+    void expectSweepsAsReference(int count, BodyId ignore = 0, float spread = 30) {
+        std::uniform_real_distribution<float> across(-spread, spread), up(0.5f, 3), step(-3, 3);
         int hits = 0;
         for (int i = 0; i < count; ++i) {
             const glm::vec3 from(across(random), up(random), across(random));
@@ -194,6 +195,37 @@ TEST_F(CharacterQueries, SweepsSeeChangesToSettledBodies) {
             steps(5);
             expectSweepsAsReference(150);
         }
+}
+
+// Settled bodies walking, all of them between two sweeps, outwards past where the field ended
+// when the grid was made, and a long wall turning so that it fits the grid and then no longer
+// does: the sweeps still meet what sweeping every body meets.
+TEST_F(CharacterQueries, SweepsFollowSettledBodiesWalkingAndTurning) {
+    fillField();
+    steps(5);
+    const Known* floor = known[known.size() - 2].get();
+    Known& wall = *known.back();
+    std::uniform_real_distribution<float> stride(-2.5f, 2.5f);
+    auto moveTo = [&](Known& k, glm::vec3 to, glm::quat turn) {
+        world.setPose(k.id, to, turn);
+        place(k, to, turn);
+    };
+    const float wallTurns[] = {0.7f, 1.571f, 0};  // fits the grid turned by 40 degrees only
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (auto& k : known) {
+            if (k.get() == floor || k.get() == &wall) continue;
+            const btTransform& was = k->object.getWorldTransform();
+            const btQuaternion r = was.getRotation();
+            const glm::vec3 at(float(was.getOrigin().x()), float(was.getOrigin().y()), float(was.getOrigin().z()));
+            const glm::vec3 to = glm::vec3(at.x * 1.08f, at.y, at.z * 1.08f) + glm::vec3(stride(random), 0, stride(random));
+            moveTo(*k, to, glm::quat(float(r.w()), float(r.x()), float(r.y()), float(r.z())));
+        }
+        moveTo(wall, {10, 1, -35}, glm::angleAxis(wallTurns[round % 3], glm::vec3(0, 1, 0)));
+        expectSweepsAsReference(150, 0, 50);
+        steps(2);
+        expectSweepsAsReference(150, 0, 50);
+    }
 }
 
 TEST_F(CharacterQueries, AnyBodyNearSeesSettledAndMovedBodies) {
