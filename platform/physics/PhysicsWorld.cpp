@@ -92,8 +92,16 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
         body->desc.mass = 1.0f;
     }
 
-    body->shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
+    useBoxShape(*body);
     return insert(std::move(body));
+}
+
+void PhysicsWorld::useBoxShape(Body& body) {
+    auto box = std::make_unique<btBoxShape>(toBullet(body.desc.halfExtents));
+    body.boxHalf = box->getHalfExtentsWithoutMargin();
+    body.boxMargin = box->getMargin();
+    if (body.rigid) body.rigid->setCollisionShape(box.get());
+    body.shape = std::move(box);
 }
 
 BodyId PhysicsWorld::insert(std::unique_ptr<Body> body) {
@@ -163,20 +171,40 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
     // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
     body->rigid->setInterpolationWorldTransform(transform);
     changed(*body);
-    if (!body->boundsStale) {
-        body->boundsStale = true;
-        moved_.push_back(id);
+    noteMove(*body, id);
+}
+
+void PhysicsWorld::noteMove(Body& body, BodyId id) {
+    Bullet& bullet = *bullet_;
+    if (body.movedIn != bullet.movesRound) {
+        body.movedIn = bullet.movesRound;
+        body.moveIndex = int(bullet.moves.size());
+        bullet.moves.push_back({id, nullptr, btVector3(0, 0, 0), btVector3(0, 0, 0)});
     }
+    Bullet::Move& move = bullet.moves[size_t(body.moveIndex)];
+    move.proxy = nullptr;
+    if (body.kind != Body::Kind::Box || body.desc.dynamic || !body.enabled) return;
+    // As Bullet's updateSingleAabb bounds a still body: its box grown by the contact threshold.
+    btTransformAabb(body.boxHalf, body.boxMargin, body.rigid->getWorldTransform(), move.low, move.high);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    move.low -= threshold;
+    move.high += threshold;
+    move.proxy = body.rigid->getBroadphaseHandle();
 }
 
 void PhysicsWorld::refreshMovedBounds() const {
-    for (BodyId id : moved_) {
-        Body* body = at(id);
-        if (!body) continue;
-        if (body->enabled) bullet_->world.updateSingleAabb(body->rigid.get());
-        body->boundsStale = false;
+    Bullet& bullet = *bullet_;
+    if (bullet.moves.empty()) return;
+    for (const Bullet::Move& move : bullet.moves) {
+        if (move.proxy) {
+            bullet.broadphase.setAabb(move.proxy, move.low, move.high, &bullet.dispatcher);
+            continue;
+        }
+        const Body* body = at(move.id);
+        if (body && body->enabled) bullet.world.updateSingleAabb(body->rigid.get());
     }
-    moved_.clear();
+    bullet.moves.clear();
+    ++bullet.movesRound;
 }
 
 void PhysicsWorld::pose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
@@ -197,9 +225,7 @@ void PhysicsWorld::setHalfExtents(BodyId id, glm::vec3 halfExtents) {
     changed(*body);  // and again at the new size
     if (body->enabled) detach(*body);
     body->desc.halfExtents = sanitizedExtents(halfExtents);
-    auto shape = std::make_unique<btBoxShape>(toBullet(body->desc.halfExtents));
-    body->rigid->setCollisionShape(shape.get());
-    body->shape = std::move(shape);
+    useBoxShape(*body);
     if (body->moves()) {
         btVector3 inertia;
         body->shape->calculateLocalInertia(body->desc.mass, inertia);
@@ -349,7 +375,11 @@ void PhysicsWorld::attach(Body& body) {
     bullet_->world.addRigidBody(body.rigid.get(), group, mask);
 }
 
-void PhysicsWorld::detach(Body& body) { bullet_->world.removeRigidBody(body.rigid.get()); }
+void PhysicsWorld::detach(Body& body) {
+    // A move whose bounds were worked out for this proxy waits for the body as it is when back.
+    if (body.movedIn == bullet_->movesRound) bullet_->moves[size_t(body.moveIndex)].proxy = nullptr;
+    bullet_->world.removeRigidBody(body.rigid.get());
+}
 
 // Called while the body is out of the world: Bullet reads these flags when a body is added.
 void PhysicsWorld::applyMotion(Body& body) {

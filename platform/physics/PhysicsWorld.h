@@ -179,6 +179,8 @@ private:
     BodyId insert(std::unique_ptr<Body> body);
     Body* at(BodyId id) const { return id > 0 && size_t(id) < bodies_.size() ? bodies_[size_t(id)].get() : nullptr; }
     void refreshMovedBounds() const;
+    void noteMove(Body& body, BodyId id);
+    void useBoxShape(Body& body);  // a new box of the body's half extents
     void attach(Body& body);
     void detach(Body& body);
     void applyMotion(Body& body);
@@ -199,8 +201,6 @@ private:
     std::unique_ptr<Bullet> bullet_;
     std::vector<std::unique_ptr<Body>> bodies_;  // by id; ids are never reused, so a removed one stays empty
     size_t bodyCount_ = 0;
-    // Bodies teleported since the last query: their bounds are refreshed together, once.
-    mutable std::vector<BodyId> moved_;
     std::set<BodyId> triggers_;
     std::vector<TriggerEvent> events_;
     // Kept between steps so that a step allocates nothing once they have grown.

@@ -3,6 +3,7 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,16 @@ struct PhysicsWorld::Bullet {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<BodyId> heightFields;  // few, and sampled by every character move
+    // Bodies teleported since the last query: their bounds are refreshed together, once. A still
+    // box in the world has its new bounds worked out as it is moved, so that refreshing thousands
+    // of walking animals touches their proxies only.
+    struct Move {
+        BodyId id;
+        btBroadphaseProxy* proxy;  // none: Bullet works the bounds out from the body as it then is
+        btVector3 low, high;
+    };
+    std::vector<Move> moves;
+    uint64_t movesRound = 1;  // one per refresh of some moves: a body's entry is valid in its round only
     // Kept between queries, so that a query allocates nothing once they have grown.
     btAlignedObjectArray<const btDbvtNode*> treeStack;
     std::vector<const btCollisionObject*> found;
@@ -43,7 +54,10 @@ struct PhysicsWorld::Body {
     BodyDesc desc;
     bool enabled = true;
     FreezeAxes freeze;
-    bool boundsStale = false;  // teleported; in moved_ until the next query
+    uint64_t movedIn = 0;  // the moves round it was teleported in, and its entry there
+    int moveIndex = 0;
+    btVector3 boxHalf{0, 0, 0};  // a box's shape as Bullet bounds it: half extents less the margin, and the margin
+    btScalar boxMargin = 0;
     // The trigger round (PhysicsWorld::round_) of this body's last move, resize or entry into the
     // world; for a trigger, also the round its overlaps were last worked out in.
     uint64_t changedIn = 0;
