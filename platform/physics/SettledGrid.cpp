@@ -12,6 +12,7 @@ namespace {
 constexpr float kLargeSpan = 64;  // wider than this along x or z: one by one, not in the grid
 constexpr float kSmallestCell = 4;
 constexpr int kMostCells = 32;  // along x and along z
+constexpr size_t kCellRoom = 16;  // entries a cell has room for beyond what it holds when made
 constexpr int kNoEntry = std::numeric_limits<int>::min();
 
 bool isLarge(const btVector3& low, const btVector3& high) {
@@ -130,6 +131,9 @@ void SettledGrid::rebuild(const btDbvtProxy* fixedSet, unsigned membersGeneratio
         e.cells = cellsOf(e.low, e.high);
         forEachCell(e.cells, [&](std::vector<int>& cell, int, int) { cell.push_back(int(i)); });
     }
+    // Walkers move from cell to cell between rebuilds: with room made here, following them
+    // allocates nothing in a frame unless a crowd gathers in one cell.
+    for (std::vector<int>& cell : cell_) cell.reserve(cell.size() + kCellRoom);
 }
 
 }  // namespace kestravel
