@@ -30,7 +30,7 @@ void PhysicsWorld::changed(Body& body) {
     if (body.moves()) wake(body);
     if (sleepers_.empty() || body.desc.trigger) return;  // triggers push nothing
     btVector3 low, high;
-    body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), low, high);
+    body.bounds(low, high);
     std::erase_if(sleepers_, [&](BodyId id) {
         Body* sleeper = at(id);
         if (!sleeper) return true;
@@ -72,7 +72,7 @@ void PhysicsWorld::noteSleepers() {
                 const btWheelInfo& wheel = sleeper.vehicle->getWheelInfo(w);
                 reach = std::max(reach, wheel.m_suspensionRestLength1 + wheel.m_wheelsRadius + kWakeReach);
             }
-        sleeper.shape->getAabb(sleeper.rigid->getWorldTransform(), sleeper.reachLow, sleeper.reachHigh);
+        sleeper.bounds(sleeper.reachLow, sleeper.reachHigh);
         sleeper.reachLow -= btVector3(reach, reach, reach);
         sleeper.reachHigh += btVector3(reach, reach, reach);
     }

@@ -7,6 +7,14 @@
 namespace kestravel {
 
 namespace {
+constexpr size_t kFetchAhead = 8;
+
+template <class T>
+void prefetchObject(const T* object) {
+    if (!object) return;
+    for (size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(reinterpret_cast<const char*>(object) + line);
+}
+
 const Rigidbody* liveRigidbody(const BoxCollider& c) {
     const Rigidbody* rb = c.rigidbody_.get();
     return rb && rb->isActiveAndEnabled() ? rb : nullptr;
@@ -95,12 +103,19 @@ void PhysicsSystem::syncPoses() {
     }
     emptied_ = false;
     remake_.clear();
-    for (auto& [id, ref] : colliders_) {
-        BoxCollider* c = ref.get();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        // Colliders and their transforms lie all over the heap: each is fetched a few colliders
+        // ahead, the transform once its collider has come.
+        if (i + kFetchAhead < colliders_.size()) prefetchObject(colliders_[i + kFetchAhead].collider.get());
+        if (i + kFetchAhead / 2 < colliders_.size())
+            if (const BoxCollider* ahead = colliders_[i + kFetchAhead / 2].collider.get())
+                prefetchObject(&ahead->transform());
+        BoxCollider* c = colliders_[i].collider.get();
         if (!c) continue;
         if (c->isTrigger != c->appliedTrigger_) remake_.push_back(c);
-        else syncBody(id, *c);
+        else syncBody(colliders_[i].id, *c);
     }
+    teleport();
     // A collider switched between solid and trigger since its body was made gets a new body.
     for (BoxCollider* c : remake_) {
         colliderDisabled(*c);
@@ -109,9 +124,10 @@ void PhysicsSystem::syncPoses() {
 }
 
 void PhysicsSystem::syncBody(BodyId id, BoxCollider& c) {
-    const Transform::WorldPose& pose = c.transform().worldPose();  // read once: each read checks the parents
+    const Transform::WorldPose& pose = c.transform().worldPose();
     const glm::vec3 half = glm::abs(c.size * pose.scale) * 0.5f;
     if (half != c.appliedHalfExtents_) {
+        teleport();  // the bodies are changed in the order of their colliders
         physics_.setHalfExtents(id, half);
         c.appliedHalfExtents_ = half;
     }
@@ -119,9 +135,14 @@ void PhysicsSystem::syncBody(BodyId id, BoxCollider& c) {
     // (even a frozen one) takes its body along: the move is a teleport.
     const glm::vec3 position = c.centerIn(pose);
     if (position == c.appliedPosition_ && pose.rotation == c.appliedRotation_) return;  // most never move
-    physics_.setPose(id, position, pose.rotation);
+    teleports_.push_back({id, position, pose.rotation});
     c.appliedPosition_ = position;
     c.appliedRotation_ = pose.rotation;
+}
+
+void PhysicsSystem::teleport() {
+    physics_.setPoses(teleports_);
+    teleports_.clear();
 }
 
 void PhysicsSystem::writeBackDynamic() {

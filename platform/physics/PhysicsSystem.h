@@ -50,6 +50,7 @@ public:
 private:
     void syncPoses();
     void syncBody(BodyId id, BoxCollider& collider);
+    void teleport();  // hands the teleports gathered so far to the bodies
     void writeBackDynamic();
     void deliverTriggerEvents();
     BodyDesc describeBody(const BoxCollider& collider) const;
@@ -71,6 +72,7 @@ private:
     int64_t syncedFrame_ = -1;
     std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
     std::vector<BoxCollider*> remake_;   // kept, as receivers_
+    std::vector<PhysicsWorld::Teleport> teleports_;  // kept, as receivers_
 };
 
 }  // namespace kestravel

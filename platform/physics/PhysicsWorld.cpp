@@ -62,6 +62,25 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     std::vector<BodyId>& found;
 };
 
+constexpr size_t kFetchAhead = 8;
+
+// Asks for the cache lines of the bytes from `from` up to `to` ahead of their use.
+void prefetchBytes(const void* from, const void* to) {
+    constexpr uintptr_t kLine = 64;
+    for (uintptr_t line = uintptr_t(from) & ~(kLine - 1); line < uintptr_t(to); line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+void prefetchProxy(const btBroadphaseProxy* proxy) {
+    if (!proxy) return;
+    __builtin_prefetch(proxy);
+    __builtin_prefetch(reinterpret_cast<const char*>(proxy) + 64);
+}
+
+void prefetchLeaf(const btBroadphaseProxy* proxy) {
+    if (proxy) __builtin_prefetch(static_cast<const btDbvtProxy*>(proxy)->leaf);
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() : bullet_(std::make_unique<Bullet>()) {
@@ -174,6 +193,27 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
     noteMove(*body, id);
 }
 
+void PhysicsWorld::setPoses(const std::vector<Teleport>& teleports) {
+    for (size_t i = 0; i < teleports.size(); ++i) {
+        // Bodies and their rigid bodies lie all over the heap: each is fetched a few teleports
+        // ahead, the rigid body once the body has come.
+        if (i + kFetchAhead < teleports.size()) prefetchBody(at(teleports[i + kFetchAhead].body));
+        if (i + kFetchAhead / 2 < teleports.size()) prefetchRigidBody(at(teleports[i + kFetchAhead / 2].body));
+        setPose(teleports[i].body, teleports[i].position, teleports[i].rotation);
+    }
+}
+
+void PhysicsWorld::prefetchBody(const Body* body) {
+    if (body) prefetchBytes(body, &body->changedIn + 1);
+}
+
+// The rigid body's pose and where it was, which a teleport writes.
+void PhysicsWorld::prefetchRigidBody(const Body* body) {
+    if (!body) return;
+    const btRigidBody& rigid = *body->rigid;
+    prefetchBytes(&rigid.getWorldTransform(), &rigid.getInterpolationWorldTransform() + 1);
+}
+
 void PhysicsWorld::noteMove(Body& body, BodyId id) {
     Bullet& bullet = *bullet_;
     if (body.movedIn != bullet.movesRound) {
@@ -185,17 +225,23 @@ void PhysicsWorld::noteMove(Body& body, BodyId id) {
     move.proxy = nullptr;
     if (body.kind != Body::Kind::Box || body.desc.dynamic || !body.enabled) return;
     // As Bullet's updateSingleAabb bounds a still body: its box grown by the contact threshold.
-    btTransformAabb(body.boxHalf, body.boxMargin, body.rigid->getWorldTransform(), move.low, move.high);
+    body.bounds(move.low, move.high);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     move.low -= threshold;
     move.high += threshold;
-    move.proxy = body.rigid->getBroadphaseHandle();
+    move.proxy = body.proxy;
 }
 
 void PhysicsWorld::refreshMovedBounds() const {
     Bullet& bullet = *bullet_;
-    if (bullet.moves.empty()) return;
-    for (const Bullet::Move& move : bullet.moves) {
+    std::vector<Bullet::Move>& moves = bullet.moves;
+    if (moves.empty()) return;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        // Proxies and their tree leaves lie all over the heap: each is fetched a few moves ahead,
+        // the leaf once its proxy has come.
+        if (i + kFetchAhead < moves.size()) prefetchProxy(moves[i + kFetchAhead].proxy);
+        if (i + kFetchAhead / 2 < moves.size()) prefetchLeaf(moves[i + kFetchAhead / 2].proxy);
+        const Bullet::Move& move = moves[i];
         if (move.proxy) {
             bullet.broadphase.setAabb(move.proxy, move.low, move.high, &bullet.dispatcher);
             continue;
@@ -203,7 +249,7 @@ void PhysicsWorld::refreshMovedBounds() const {
         const Body* body = at(move.id);
         if (body && body->enabled) bullet.world.updateSingleAabb(body->rigid.get());
     }
-    bullet.moves.clear();
+    moves.clear();
     ++bullet.movesRound;
 }
 
@@ -373,12 +419,14 @@ void PhysicsWorld::attach(Body& body) {
         mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     }
     bullet_->world.addRigidBody(body.rigid.get(), group, mask);
+    body.proxy = body.rigid->getBroadphaseHandle();
 }
 
 void PhysicsWorld::detach(Body& body) {
     // A move whose bounds were worked out for this proxy waits for the body as it is when back.
     if (body.movedIn == bullet_->movesRound) bullet_->moves[size_t(body.moveIndex)].proxy = nullptr;
     bullet_->world.removeRigidBody(body.rigid.get());
+    body.proxy = nullptr;
 }
 
 // Called while the body is out of the world: Bullet reads these flags when a body is added.

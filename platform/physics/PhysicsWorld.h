@@ -93,6 +93,13 @@ public:
 
     // A teleport: seen by the next query at once, velocity kept.
     void setPose(BodyId id, glm::vec3 position, glm::quat rotation);
+    struct Teleport {
+        BodyId body;
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    // setPose for each in turn; for thousands at once, as walking animals are moved.
+    void setPoses(const std::vector<Teleport>& teleports);
     void pose(BodyId id, glm::vec3& position, glm::quat& rotation) const;
 
     void setHalfExtents(BodyId id, glm::vec3 halfExtents);  // negative sizes are taken as positive
@@ -180,6 +187,8 @@ private:
     Body* at(BodyId id) const { return id > 0 && size_t(id) < bodies_.size() ? bodies_[size_t(id)].get() : nullptr; }
     void refreshMovedBounds() const;
     void noteMove(Body& body, BodyId id);
+    static void prefetchBody(const Body* body);
+    static void prefetchRigidBody(const Body* body);
     void useBoxShape(Body& body);  // a new box of the body's half extents
     void attach(Body& body);
     void detach(Body& body);

@@ -50,10 +50,14 @@ struct PhysicsWorld::Bullet {
 
 struct PhysicsWorld::Body {
     enum class Kind { Box, Capsule, HeightField };
+    // What a teleport reads and writes comes first, up to changedIn: a few cache lines.
     Kind kind = Kind::Box;
     BodyDesc desc;
     bool enabled = true;
     FreezeAxes freeze;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> rigid;
+    btBroadphaseProxy* proxy = nullptr;  // the rigid body's while in the world, kept here with the rest a teleport reads
     uint64_t movedIn = 0;  // the moves round it was teleported in, and its entry there
     int moveIndex = 0;
     btVector3 boxHalf{0, 0, 0};  // a box's shape as Bullet bounds it: half extents less the margin, and the margin
@@ -63,16 +67,19 @@ struct PhysicsWorld::Body {
     uint64_t changedIn = 0;
     uint64_t checkedIn = 0;
     btVector3 reachLow, reachHigh;  // asleep: where a change could wake it
-    std::unique_ptr<btCollisionShape> shape;
     std::vector<float> heights;  // a height field's samples, which Bullet reads in place
     int columns = 0, rows = 0;   // a height field's grid
     glm::vec2 spacing{1.0f};
     glm::vec3 corner{0.0f};      // the grid's corner from the body's position (Bullet's centre)
-    std::unique_ptr<btRigidBody> rigid;
     std::vector<std::pair<BodyId, uint64_t>> overlaps;  // triggers: what overlapped after the last step, by id
     std::unique_ptr<btRaycastVehicle> vehicle;  // its wheels, if it has any (an action of the world)
 
     bool moves() const { return desc.dynamic && !desc.kinematic; }
+    // Bullet's bounds of the body's shape where it stands; a box's from the body alone.
+    void bounds(btVector3& low, btVector3& high) const {
+        if (kind == Kind::Box) btTransformAabb(boxHalf, boxMargin, rigid->getWorldTransform(), low, high);
+        else shape->getAabb(rigid->getWorldTransform(), low, high);
+    }
 };
 
 // Calls visit(proxy) for every proxy of one of the broadphase's trees whose bounds meet the box,
