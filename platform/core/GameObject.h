@@ -51,7 +51,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (T* t = as<T>(*c)) return t;
+            if (T* t = as<T>(c.get())) return t;
         return nullptr;
     }
     Component* getComponent(const std::string& className) const;
@@ -62,19 +62,19 @@ private:
     // dynamic_cast, with its answer kept by the component's exact class: frames ask the same few
     // questions of the same few classes over and over, and a cast that fails compares type names.
     template <class T>
-    static T* as(Component& c) {
+    static T* as(Component* c) {
         if constexpr (std::is_base_of_v<Component, T>) {
             struct Answer {
                 const std::type_info* type = nullptr;
                 bool is = false;
             };
             static thread_local std::array<Answer, 8> answers;
-            const std::type_info& type = typeid(c);
+            const std::type_info& type = typeid(*c);
             Answer& a = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % answers.size()];
-            if (a.type != &type) a = {&type, dynamic_cast<T*>(&c) != nullptr};
-            return a.is ? static_cast<T*>(&c) : nullptr;
+            if (a.type != &type) a = {&type, dynamic_cast<T*>(c) != nullptr};
+            return a.is ? static_cast<T*>(c) : nullptr;
         } else {
-            return dynamic_cast<T*>(&c);
+            return dynamic_cast<T*>(c);
         }
     }
     void attach(std::unique_ptr<Component> component);
