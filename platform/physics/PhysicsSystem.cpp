@@ -212,12 +212,6 @@ std::vector<BoxCollider*> PhysicsSystem::rayCastAll(glm::vec3 from, glm::vec3 to
     return hits;
 }
 
-void PhysicsSystem::moveBodies(GameObject& object) {
-    for (const auto& component : object.components())
-        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body() && !c->isTrigger)
-            physics_.setPose(c->body(), c->worldCenter(), object.transform().rotation());
-}
-
 bool PhysicsSystem::driveVehicle(const BoxCollider& chassis, const VehicleDesc& desc, const VehicleControls& controls) {
     const BodyId id = chassis.body();
     if (!id || chassis.isTrigger || !liveRigidbody(chassis)) return false;

@@ -32,10 +32,6 @@ public:
 
     PhysicsWorld& bullet() { return physics_; }
 
-    // Puts the object's solid bodies where its transform now stands, for code that moves a
-    // dynamic body itself (a dynamic body's pose is otherwise the simulation's own).
-    void moveBodies(GameObject& object);
-
     // Raycast wheels under the collider's dynamic body, made on first use (and again when the body
     // is made anew), driven by `controls` from the next step on. False when it has no such body.
     bool driveVehicle(const BoxCollider& chassis, const VehicleDesc& desc, const VehicleControls& controls);
