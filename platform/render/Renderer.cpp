@@ -213,12 +213,17 @@ void main() {
 }
 )";
 
+// One triangle that covers the whole screen, drawn without vertex data: its corners in clip space.
+const char* kScreenTriangle = R"(
+vec2 screenTriangleCorner() { return vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0); }
+)";
+
 // The scene frame drawn over the whole window. A screen-filling triangle of our own costs the
 // software rasterizer about a quarter less than glBlitFramebuffer's scaled copy.
 const char* kUpscaleVertexShader = R"(
 out vec2 vAt;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = screenTriangleCorner();
     vAt = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
@@ -237,7 +242,7 @@ const char* kSkyVertexShader = R"(
 uniform mat3 uScreenToRay;
 out vec3 vRay;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = screenTriangleCorner();
     vRay = uScreenToRay * vec3(p, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -340,16 +345,17 @@ bool Renderer::build(std::string& error) {
     if (!meshProgram_.build(kMeshVertexShader, kMeshFragmentShader, error)) return false;
     const auto lightOut = [](const char* body) { return std::string(kVertexLightOut) + body; };
     const auto lightIn = [](const char* body) { return std::string(kVertexLightIn) + body; };
+    const auto overScreen = [](const char* body) { return std::string(kScreenTriangle) + body; };
     if (!groundProgram_.build(lightOut(kGroundVertexShader).c_str(), lightIn(kGroundFragmentShader).c_str(), error))
         return false;
     if (!terrainProgram_.build(lightOut(kTerrainVertexShader).c_str(), lightIn(kTerrainFragmentShader).c_str(), error))
         return false;
     if (!shadowMap_.build(error)) return false;
-    skyProgram_ = buildProgram(kSkyVertexShader, kSkyFragmentShader, error);
+    skyProgram_ = buildProgram(overScreen(kSkyVertexShader).c_str(), kSkyFragmentShader, error);
     if (!skyProgram_) return false;
     snowProgram_ = buildProgram(kSnowVertexShader, kSnowFragmentShader, error);
     if (!snowProgram_) return false;
-    upscaleProgram_ = buildProgram(kUpscaleVertexShader, kUpscaleFragmentShader, error);
+    upscaleProgram_ = buildProgram(overScreen(kUpscaleVertexShader).c_str(), kUpscaleFragmentShader, error);
     if (!upscaleProgram_) return false;
     glGenVertexArrays(1, &emptyArray_);
 
