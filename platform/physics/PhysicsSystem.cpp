@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/physics/Prefetch.h"
 
 namespace kestravel {
 
 namespace {
-constexpr size_t kFetchAhead = 8;
-
-template <class T>
-void prefetchObject(const T* object) {
-    if (!object) return;
-    for (size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(reinterpret_cast<const char*>(object) + line);
-}
-
 const Rigidbody* liveRigidbody(const BoxCollider& c) {
     const Rigidbody* rb = c.rigidbody_.get();
     return rb && rb->isActiveAndEnabled() ? rb : nullptr;

@@ -11,6 +11,7 @@
 #include "platform/app/Log.h"
 #include "platform/physics/PhysicsConvert.h"
 #include "platform/physics/PhysicsWorldBodies.h"
+#include "platform/physics/Prefetch.h"
 #include "platform/physics/ShapeOverlap.h"
 
 namespace kestravel {
@@ -62,20 +63,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     std::vector<BodyId>& found;
 };
 
-constexpr size_t kFetchAhead = 8;
-
-// Asks for the cache lines of the bytes from `from` up to `to` ahead of their use.
-void prefetchBytes(const void* from, const void* to) {
-    constexpr uintptr_t kLine = 64;
-    for (uintptr_t line = uintptr_t(from) & ~(kLine - 1); line < uintptr_t(to); line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
-void prefetchProxy(const btBroadphaseProxy* proxy) {
-    if (!proxy) return;
-    __builtin_prefetch(proxy);
-    __builtin_prefetch(reinterpret_cast<const char*>(proxy) + 64);
-}
+void prefetchProxy(const btBroadphaseProxy* proxy) { prefetchObject(static_cast<const btDbvtProxy*>(proxy)); }
 
 void prefetchLeaf(const btBroadphaseProxy* proxy) {
     if (proxy) __builtin_prefetch(static_cast<const btDbvtProxy*>(proxy)->leaf);
