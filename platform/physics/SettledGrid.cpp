@@ -124,8 +124,8 @@ void SettledGrid::rebuild(const btDbvtProxy* fixedSet, unsigned membersGeneratio
     originZ_ = lowZ;
     columns_ = std::clamp(int((highX - lowX) / cellSize_) + 1, 1, kMostCells + 1);
     rows_ = std::clamp(int((highZ - lowZ) / cellSize_) + 1, 1, kMostCells + 1);
-    cell_.resize(std::max(cell_.size(), size_t(columns_) * size_t(rows_)));
-    for (std::vector<int>& cell : cell_) cell.clear();
+    cellEntries_.resize(std::max(cellEntries_.size(), size_t(columns_) * size_t(rows_)));
+    for (std::vector<int>& cell : cellEntries_) cell.clear();
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         e.cells = cellsOf(e.low, e.high);
@@ -133,7 +133,7 @@ void SettledGrid::rebuild(const btDbvtProxy* fixedSet, unsigned membersGeneratio
     }
     // Walkers move from cell to cell between rebuilds: with room made here, following them
     // allocates nothing in a frame unless a crowd gathers in one cell.
-    for (std::vector<int>& cell : cell_) cell.reserve(cell.size() + kCellRoom);
+    for (std::vector<int>& cell : cellEntries_) cell.reserve(cell.size() + kCellRoom);
 }
 
 }  // namespace kestravel

@@ -45,7 +45,7 @@ private:
     }
     void forEachCell(const Cells& cells, auto each) {
         for (int z = cells.z0; z <= cells.z1; ++z)
-            for (int x = cells.x0; x <= cells.x1; ++x) each(cell_[size_t(z * columns_ + x)], x, z);
+            for (int x = cells.x0; x <= cells.x1; ++x) each(cellEntries_[size_t(z * columns_ + x)], x, z);
     }
     int column(float x) const { return std::clamp(int((x - originX_) / cellSize_), 0, columns_ - 1); }
     int row(float z) const { return std::clamp(int((z - originZ_) / cellSize_), 0, rows_ - 1); }
@@ -59,7 +59,7 @@ private:
     std::vector<int> entryOf_;    // by proxy id: its entry, in entries_ (>= 0) or large_ (~index), or none
     // Per cell (row by row), its entries in the order of entries_, so that visits keep one order
     // however the entries came there.
-    std::vector<std::vector<int>> cell_;
+    std::vector<std::vector<int>> cellEntries_;
     float originX_ = 0, originZ_ = 0, cellSize_ = 1;
     int columns_ = 1, rows_ = 1;
 };
@@ -101,7 +101,7 @@ void SettledGrid::forEachIn(const btVector3& low, const btVector3& high, Visit v
     const Cells box = cellsOf(low, high);
     for (int z = box.z0; z <= box.z1; ++z)
         for (int x = box.x0; x <= box.x1; ++x)
-            for (int i : cell_[size_t(z * columns_ + x)]) {
+            for (int i : cellEntries_[size_t(z * columns_ + x)]) {
                 const Entry& e = entries_[size_t(i)];
                 // An entry over several of the box's cells is taken in the first of them only.
                 if (std::max(e.cells.x0, box.x0) != x || std::max(e.cells.z0, box.z0) != z) continue;
