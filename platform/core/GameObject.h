@@ -68,11 +68,17 @@ private:
                 const std::type_info* type = nullptr;
                 bool is = false;
             };
-            static thread_local std::array<Answer, 8> answers;
-            const std::type_info& type = typeid(*c);
-            Answer& a = answers[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % answers.size()];
-            if (a.type != &type) a = {&type, dynamic_cast<T*>(c) != nullptr};
-            return a.is ? static_cast<T*>(c) : nullptr;
+            // Room for every class one lookup meets in a frame. Classes whose slots clash take the
+            // next free ones instead of pushing each other out (and so missing every frame).
+            constexpr size_t kSlots = 64, kProbes = 8;
+            static thread_local std::array<Answer, kSlots> answers;
+            const std::type_info* type = &typeid(*c);
+            const size_t slot = (static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull) >> 58;
+            Answer* a = &answers[slot];
+            for (size_t probe = 1; a->type != type && a->type && probe < kProbes; ++probe)
+                a = &answers[(slot + probe) % kSlots];
+            if (a->type != type) *a = {type, dynamic_cast<T*>(c) != nullptr};  // new, or in a full run: given way
+            return a->is ? static_cast<T*>(c) : nullptr;
         } else {
             return dynamic_cast<T*>(c);
         }

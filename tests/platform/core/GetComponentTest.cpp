@@ -2,6 +2,8 @@
 // unrelated one, however the questions and the objects asked follow each other.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/core/World.h"
 
 using namespace kestravel;
@@ -15,6 +17,8 @@ struct Tune {
     virtual ~Tune() = default;
 };
 struct SingingTune : Component, Tune {};
+template <int N>
+struct Numbered : Component {};
 
 TEST(GetComponent, AnswersForExactBaseAndUnrelatedClassesInAnyOrder) {
     World world;
@@ -37,6 +41,22 @@ TEST(GetComponent, AnswersForExactBaseAndUnrelatedClassesInAnyOrder) {
         EXPECT_EQ(singer.getComponent<Tune>(), static_cast<Tune*>(tune)) << "a second base, by a real cast";
         EXPECT_EQ(hopper.getComponent<Tune>(), nullptr);
     }
+}
+
+// More classes than the kept answers have room for: the answers that give way are worked out
+// again, and no class is ever given another's answer.
+TEST(GetComponent, AnswersRightWithMoreClassesThanAnswersKept) {
+    World world;
+    GameObject& crowd = world.createObject("crowd");
+    constexpr int kClasses = 100;
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+        Component* added[] = {crowd.addComponent<Numbered<N>>()...};
+        for (int round = 0; round < 3; ++round) {
+            const Component* found[] = {crowd.getComponent<Numbered<N>>()...};
+            for (int i = 0; i < kClasses; ++i) EXPECT_EQ(found[i], added[i]) << "class " << i << ", round " << round;
+            EXPECT_EQ(crowd.getComponent<Walking>(), nullptr);
+        }
+    }(std::make_integer_sequence<int, kClasses>());
 }
 
 }  // namespace
