@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/QuickFmod.h"
 #include "platform/core/Registry.h"
 #include "platform/core/World.h"
 #include "platform/kits/Car.h"
@@ -20,7 +21,7 @@ void CarWheel::update() {
     const VehicleState state = gameObject().world().service<PhysicsSystem>().vehicleState(*chassis);
     if (state.wheelCount == 0) return;  // no physical wheels yet: stays as the scene set it
     const WheelState& wheel = state.wheels[size_t(nearestWheel(state))];
-    rolled_ = std::fmod(wheel.spin, 2.0f * 3.14159265f);  // kept small: no precision lost turning it
+    rolled_ = quickFmod(wheel.spin, 2.0f * 3.14159265f);  // kept small: no precision lost turning it
     Transform& t = transform();
     t.setLocalPosition({t.localPosition().x, wheel.mount.y - wheel.spring, t.localPosition().z});
     const float steer = wheel.steered ? driven->wheelLayout().maxSteering * driven->wheel : 0.0f;
