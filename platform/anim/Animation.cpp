@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/app/Log.h"
+#include "platform/core/QuickFmod.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Clock.h"
 
@@ -48,15 +49,31 @@ const nlohmann::json* member(const nlohmann::json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-template <class T, class F>
-std::optional<T> sampleKeys(const std::vector<AnimationKey>& keys, float t, std::optional<T> AnimationKey::*member, F mix) {
+// The keys a value of a track lies between at time t: the last key holding the value at or
+// before t and the first holding it after t, in the order the keys are listed.
+struct Bracket {
     const AnimationKey* before = nullptr;
     const AnimationKey* after = nullptr;
-    for (const AnimationKey& k : keys) {
-        if (!(k.*member)) continue;
-        if (k.time <= t) before = &k;
+
+    void take(const AnimationKey& k, bool early) {
+        if (early) before = &k;
         else if (!after) after = &k;
     }
+};
+
+// Both brackets of a track in one walk over its keys.
+void bracketKeys(const std::vector<AnimationKey>& keys, float t, Bracket& position, Bracket& rotation) {
+    for (const AnimationKey& k : keys) {
+        const bool early = k.time <= t;
+        if (k.position) position.take(k, early);
+        if (k.rotation) rotation.take(k, early);
+    }
+}
+
+template <class T, class F>
+std::optional<T> sampleBetween(const Bracket& keys, float t, std::optional<T> AnimationKey::*member, F mix) {
+    const AnimationKey* before = keys.before;
+    const AnimationKey* after = keys.after;
     if (!before && !after) return std::nullopt;
     if (!before) return *(after->*member);
     if (!after || after->time <= before->time) return *(before->*member);
@@ -270,20 +287,28 @@ void Animation::pose() {
             s.targets.clear();
             for (const auto& track : c->tracks) s.targets.push_back(target(track.path));
             s.turns.assign(c->tracks.size(), Turn{});
+            std::vector<Target*> sorted = s.targets;
+            std::erase(sorted, nullptr);  // tracks without their child pose nothing
+            std::sort(sorted.begin(), sorted.end());
+            s.distinctTargets = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
         }
-        const float t = c->loop ? std::fmod(s.time, c->length) : std::min(s.time, c->length);
+        // The first clip to pose moving each child once starts every child's blend afresh.
+        const bool fresh = blends_.empty() && s.distinctTargets;
+        const float t = c->loop ? quickFmod(s.time, c->length) : std::min(s.time, c->length);
         for (size_t i = 0; i < c->tracks.size(); ++i) {
             if (!s.targets[i]) continue;
             const AnimationTrack& track = c->tracks[i];
-            Blend& b = blendOf(s.targets[i]);
-            if (auto p = sampleKeys<glm::vec3>(track.keys, t, &AnimationKey::position,
-                                                [](glm::vec3 a, glm::vec3 z, float f) { return glm::mix(a, z, f); })) {
+            Blend& b = fresh ? blends_.emplace_back(s.targets[i], Blend{}).second : blendOf(s.targets[i]);
+            Bracket position, rotation;
+            bracketKeys(track.keys, t, position, rotation);
+            if (auto p = sampleBetween<glm::vec3>(position, t, &AnimationKey::position,
+                                                  [](glm::vec3 a, glm::vec3 z, float f) { return glm::mix(a, z, f); })) {
                 b.position += *p * s.weight;
                 b.positionWeight += s.weight;
             }
             Turn& turn = s.turns[i];
-            if (auto q = sampleKeys<glm::quat>(track.keys, t, &AnimationKey::rotation,
-                                                [&turn](glm::quat a, glm::quat z, float f) { return slerp(a, z, f, turn); })) {
+            if (auto q = sampleBetween<glm::quat>(rotation, t, &AnimationKey::rotation,
+                                                  [&turn](glm::quat a, glm::quat z, float f) { return slerp(a, z, f, turn); })) {
                 glm::vec4 v(q->x, q->y, q->z, q->w);
                 if (b.rotationWeight > 0 && glm::dot(v, b.rotation) < 0) v = -v;  // the same turn, the short way
                 b.rotation += v * s.weight;

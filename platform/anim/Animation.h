@@ -95,6 +95,7 @@ private:
         const AnimationClip* resolved = nullptr;
         std::vector<Target*> targets;
         std::vector<Turn> turns;  // by track
+        bool distinctTargets = false;  // no two tracks move the same child
 
         // Stopped and at rest; the children found stay found, so that playing it again
         // allocates nothing.

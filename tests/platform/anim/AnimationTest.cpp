@@ -143,6 +143,22 @@ TEST_F(AnimationPlayer, RotationsFollowTheirKeysFrameByFrameAndThroughAnEdit) {
     }
 }
 
+// Tracks of one clip that move the same child blend into one pose instead of the last one winning.
+TEST_F(AnimationPlayer, TracksOnTheSameChildBlend) {
+    const glm::vec3 x(1, 0, 0);
+    AnimationClip clip = swing("Sway", 90);
+    AnimationTrack still{"Leg", {{0, glm::vec3(0, 2, 0), glm::quat(1, 0, 0, 0)}, {1, glm::vec3(0, 2, 0), glm::quat(1, 0, 0, 0)}}};
+    clip.tracks.push_back(still);
+    anim->clips = {clip};
+    anim->Play("Sway");
+    anim->sample(0.5f);
+    EXPECT_NEAR(glm::degrees(glm::angle(leg->transform().localRotation())), 22.5f, 0.01f);
+    EXPECT_NEAR(glm::dot(glm::axis(leg->transform().localRotation()), x), 1.0f, 1e-4f);
+    const glm::vec3 between = leg->transform().localPosition();
+    EXPECT_NEAR(between.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(between.z, 0.25f, 1e-5f);
+}
+
 TEST_F(AnimationPlayer, UnknownClipsAreReportedAndIgnored) {
     Log::clear();
     anim->Play("Run");
