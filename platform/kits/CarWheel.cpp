@@ -30,11 +30,11 @@ void CarWheel::update() {
 
 int CarWheel::nearestWheel(const VehicleState& state) const {
     const glm::vec3 at = transform().localPosition();
+    const auto flatDistance = [&](int w) { return glm::length(glm::vec2(state.wheels[size_t(w)].mount.x - at.x, state.wheels[size_t(w)].mount.z - at.z)); };
     int nearest = 0;
-    for (int i = 1; i < state.wheelCount; ++i) {
-        const auto flatDistance = [&](int w) { return glm::length(glm::vec2(state.wheels[size_t(w)].mount.x - at.x, state.wheels[size_t(w)].mount.z - at.z)); };
-        if (flatDistance(i) < flatDistance(nearest)) nearest = i;
-    }
+    float nearestDistance = flatDistance(0);
+    for (int i = 1; i < state.wheelCount; ++i)
+        if (const float d = flatDistance(i); d < nearestDistance) nearest = i, nearestDistance = d;
     return nearest;
 }
 
