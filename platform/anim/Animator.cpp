@@ -41,19 +41,16 @@ int Animator::GetInteger(const std::string& name) const {
     return it == parameters.end() ? 0 : it->second;
 }
 
-const std::string& Animator::currentStateName() const {
-    static const std::string kNone;
+std::string Animator::currentState() const {
     for (const auto& s : states)
         if (s.parameter.empty() || GetInteger(s.parameter) == s.equals) return s.name;
-    return kNone;
+    return "";
 }
 
-std::string Animator::currentState() const { return currentStateName(); }
-
 void Animator::update() {
-    const std::string& state = currentStateName();
+    std::string state = currentState();
     if (state == shownState_) return;
-    shownState_ = state;
+    shownState_ = std::move(state);
     if (auto* clips = getComponent<Animation>(); clips && clips->has(shownState_)) clips->CrossFade(shownState_, kStateFade);
 }
 

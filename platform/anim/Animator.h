@@ -39,7 +39,6 @@ public:
 
 private:
     static constexpr float kStateFade = 0.2f;
-    const std::string& currentStateName() const;  // as currentState, without a copy each frame
     std::string shownState_;
 };
 
