@@ -214,8 +214,10 @@ void Animation::sample(float seconds) {
 
 void Animation::advance(float seconds) {
     for (auto& [name, s] : states_) {
+        s.sampled = nullptr;
         if (!s.playing) continue;
         const AnimationClip* c = clip(name, "sample");
+        s.sampled = c;
         if (!c) {
             s.reset();
             continue;
@@ -280,7 +282,7 @@ void Animation::pose() {
     };
     for (auto& [name, s] : states_) {
         if (s.weight <= 0 || (!s.playing && s.time <= 0)) continue;
-        const AnimationClip* c = clip(name, "sample");
+        const AnimationClip* c = s.sampled ? s.sampled : clip(name, "sample");
         if (!c) continue;
         if (s.resolved != c || s.targets.size() != c->tracks.size()) {
             s.resolved = c;

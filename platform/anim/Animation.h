@@ -96,6 +96,7 @@ private:
         std::vector<Target*> targets;
         std::vector<Turn> turns;  // by track
         bool distinctTargets = false;  // no two tracks move the same child
+        const AnimationClip* sampled = nullptr;  // found by this sample's advance, for its pose
 
         // Stopped and at rest; the children found stay found, so that playing it again
         // allocates nothing.
