@@ -55,6 +55,11 @@ public:
         return nullptr;
     }
     Component* getComponent(const std::string& className) const;
+    template <class T, class F>
+    void forEachComponent(F&& visit) const {  // every one of class T, in order
+        for (auto& c : components_)
+            if (T* t = as<T>(c.get())) visit(*t);
+    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:

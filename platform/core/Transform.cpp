@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 namespace kestravel {
 
@@ -15,6 +16,7 @@ glm::mat4 Transform::localToWorld() const {
 void Transform::markStale() {
     stale_ = true;
     if (!object_) return;
+    if (watched_) object_->world().watchedChanges().note(this);
     for (GameObject* child : object_->children()) child->transform().changed();
 }
 

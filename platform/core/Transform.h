@@ -42,6 +42,11 @@ public:
     glm::vec3 forward() const;  // world +Z of this object
     glm::mat4 localToWorld() const;  // from the local fields up the chain, not from the cache
 
+    // From now on every change of the world pose is noted in the world's WatchedChanges (until
+    // the transform is given back to the store with its object).
+    void watch() { watched_ = true; }
+    const GameObject* owner() const { return object_; }
+
 private:
     friend class GameObject;
     friend class TransformStore;
@@ -59,6 +64,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     mutable bool stale_ = true;
+    bool watched_ = false;
     mutable WorldPose world_{};
     const Transform* parent_ = nullptr;  // the parent object's transform, kept by GameObject
     const GameObject* object_ = nullptr;  // the owner, whose children are marked with it

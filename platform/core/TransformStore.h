@@ -10,6 +10,26 @@
 
 namespace kestravel {
 
+// Watched transforms note here each time their world pose goes out of date (their own change or
+// one above them), and a component may note its own transform when something else it keeps on
+// it changes, so that whoever reads the list visits just those. Past kMostListed it stops listing
+// and only says so: then everything is to be visited.
+struct WatchedChanges {
+    static constexpr size_t kMostListed = 256;
+    std::vector<const Transform*> listed;  // in the order noted; may hold one more than once
+    bool overflowed = false;
+
+    WatchedChanges() { listed.reserve(kMostListed); }  // so that noting allocates nothing
+    void note(const Transform* transform) {
+        if (listed.size() < kMostListed) listed.push_back(transform);
+        else overflowed = true;
+    }
+    void clear() {
+        listed.clear();
+        overflowed = false;
+    }
+};
+
 class TransformStore {
 public:
     TransformStore() = default;
@@ -18,12 +38,14 @@ public:
 
     Transform& acquire();
     void release(Transform& transform);
+    WatchedChanges& watchedChanges() { return watched_; }
 
 private:
     static constexpr size_t kChunkSize = 1024;
     std::vector<std::unique_ptr<Transform[]>> chunks_;
     size_t handedOut_ = 0;  // slots ever taken, in chunk order
     std::vector<Transform*> free_;
+    WatchedChanges watched_;
 };
 
 }  // namespace kestravel

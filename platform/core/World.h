@@ -65,6 +65,7 @@ public:
     GameObject* find(const std::string& path) const;  // "/Root/Child"
     std::vector<GameObject*> roots() const;
     std::vector<GameObject*> allObjects() const;      // scene order, depth first
+    WatchedChanges& watchedChanges() { return transforms_.watchedChanges(); }
     template <class T>
     T* findComponent() const {
         for (GameObject* o : allObjects())

@@ -97,11 +97,11 @@ void ShootingKit::land(const Bullet& b, const BoxCollider& collider) {
     const size_t back = size_t(shotsFired_ - 1 - b.shot);
     if (back >= traces_.size()) return;  // an old shot no longer kept
     Trace& shot = traces_[traces_.size() - 1 - back];
-    const glm::mat4 toBox = glm::inverse(glm::translate(collider.transform().localToWorld(), collider.center));
+    const glm::mat4 toBox = glm::inverse(glm::translate(collider.transform().localToWorld(), collider.center()));
     const glm::vec3 from(toBox * glm::vec4(shot.origin, 1.0f)), along(toBox * glm::vec4(shot.direction, 0.0f));
     float enter = 0.0f, leave = std::numeric_limits<float>::max();
     for (int axis = 0; axis < 3; ++axis) {
-        const float half = std::abs(collider.size[axis]) * 0.5f;
+        const float half = std::abs(collider.size()[axis]) * 0.5f;
         if (std::abs(along[axis]) < 1e-9f) {
             if (std::abs(from[axis]) > half) leave = -1.0f;
             continue;

@@ -7,15 +7,34 @@
 namespace kestravel {
 
 void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
-    c.field("isTrigger", &BoxCollider::isTrigger).field("size", &BoxCollider::size).field("center", &BoxCollider::center);
+    c.field("isTrigger", &BoxCollider::isTrigger_, &BoxCollider::setTrigger)
+        .field("size", &BoxCollider::size_, &BoxCollider::setSize)
+        .field("center", &BoxCollider::center_, &BoxCollider::setCenter);
     // "enabled" reads and writes the component's own enabled flag, as scene files and the driver expect.
     c.property("enabled", &Component::enabled, &Component::setEnabled);
 }
 
+void BoxCollider::setTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    shapeChanged();
+}
+
+void BoxCollider::setSize(glm::vec3 size) {
+    size_ = size;
+    shapeChanged();
+}
+
+void BoxCollider::setCenter(glm::vec3 center) {
+    center_ = center;
+    shapeChanged();
+}
+
+void BoxCollider::shapeChanged() { gameObject().world().watchedChanges().note(&transform()); }
+
 void BoxCollider::onEnable() { gameObject().world().service<PhysicsSystem>().colliderEnabled(*this); }
 void BoxCollider::onDisable() { gameObject().world().service<PhysicsSystem>().colliderDisabled(*this); }
 
-glm::vec3 BoxCollider::centerIn(const Transform::WorldPose& p) const { return p.position + p.rotation * (center * p.scale); }
+glm::vec3 BoxCollider::centerIn(const Transform::WorldPose& p) const { return p.position + p.rotation * (center_ * p.scale); }
 
 void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
     c.field("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setKinematic)

@@ -19,9 +19,13 @@ class Rigidbody;
 
 class BoxCollider : public Collider {
 public:
-    bool isTrigger = false;
-    glm::vec3 size{1.0f};
-    glm::vec3 center{0.0f};
+    bool isTrigger() const { return isTrigger_; }
+    const glm::vec3& size() const { return size_; }
+    const glm::vec3& center() const { return center_; }  // local to the object, scaled with it
+    // Each setter notes the object's transform as changed, so that the next sync visits the body.
+    void setTrigger(bool trigger);
+    void setSize(glm::vec3 size);
+    void setCenter(glm::vec3 center);
 
     void onEnable() override;
     void onDisable() override;
@@ -36,6 +40,11 @@ public:
 
 private:
     friend class PhysicsSystem;
+    void shapeChanged();
+
+    bool isTrigger_ = false;
+    glm::vec3 size_{1.0f};
+    glm::vec3 center_{0.0f};
     BodyId body_ = 0;
     glm::vec3 appliedHalfExtents_{0.0f};  // what the body was last given, so edits reach it
     bool appliedTrigger_ = false;

@@ -26,12 +26,12 @@ BoxCollider* PhysicsSystem::lookUp(Entries& entries, BodyId id) {
 
 BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
     BodyDesc d;
-    d.halfExtents = glm::abs(c.size * c.transform().lossyScale()) * 0.5f;
+    d.halfExtents = glm::abs(c.size() * c.transform().lossyScale()) * 0.5f;
     d.position = c.worldCenter();
     d.rotation = c.transform().rotation();
-    d.trigger = c.isTrigger;
+    d.trigger = c.isTrigger();
     if (const Rigidbody* rb = liveRigidbody(c)) {
-        d.dynamic = !c.isTrigger;
+        d.dynamic = !c.isTrigger();
         d.mass = rb->mass;
         d.kinematic = rb->isKinematic;
     }
@@ -42,6 +42,7 @@ BodyDesc PhysicsSystem::describeBody(const BoxCollider& c) const {
 void PhysicsSystem::colliderEnabled(BoxCollider& c) {
     if (c.body_) return;
     c.rigidbody_ = c.gameObject().getComponent<Rigidbody>();  // looked up once, not on every step
+    c.transform().watch();  // its moves are noted, for the syncs to visit just what moved
     const BodyDesc desc = describeBody(c);
     c.body_ = physics_.add(desc);
     c.appliedHalfExtents_ = desc.halfExtents;
@@ -77,7 +78,7 @@ void PhysicsSystem::rigidbodyChanged(GameObject& object) {
 
 void PhysicsSystem::kinematicChanged(GameObject& object, bool kinematic) {
     for (auto& component : object.components())
-        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger)
+        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger())
             physics_.setKinematic(c->body_, kinematic);
 }
 
@@ -85,7 +86,7 @@ void PhysicsSystem::constraintsChanged(GameObject& object) {
     const Rigidbody* rb = object.getComponent<Rigidbody>();
     const FreezeAxes axes = Rigidbody::freezeAxes(rb ? rb->constraints : 0);
     for (auto& component : object.components())
-        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger)
+        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger())
             physics_.setFreeze(c->body_, axes);
 }
 
@@ -96,18 +97,13 @@ void PhysicsSystem::syncPoses() {
     }
     emptied_ = false;
     remake_.clear();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        // Colliders and their transforms lie all over the heap: each is fetched a few colliders
-        // ahead, the transform once its collider has come.
-        if (i + kFetchAhead < colliders_.size()) prefetchObject(colliders_[i + kFetchAhead].collider.get());
-        if (i + kFetchAhead / 2 < colliders_.size())
-            if (const BoxCollider* ahead = colliders_[i + kFetchAhead / 2].collider.get())
-                prefetchObject(&ahead->transform());
-        BoxCollider* c = colliders_[i].collider.get();
-        if (!c) continue;
-        if (c->isTrigger != c->appliedTrigger_) remake_.push_back(c);
-        else syncBody(colliders_[i].id, *c);
-    }
+    // Colliders change nothing unless their transform or shape changed since the last sync. A
+    // short list of those is followed instead of walking them all: with thousands of colliders
+    // most syncs of a frame come after few moves. Both visit the colliders in order.
+    WatchedChanges& changes = world_.watchedChanges();
+    if (changes.overflowed || changes.listed.size() * kListedShare >= colliders_.size()) syncAll();
+    else syncListed(changes.listed);
+    changes.clear();
     teleport();
     // A collider switched between solid and trigger since its body was made gets a new body.
     for (BoxCollider* c : remake_) {
@@ -116,9 +112,41 @@ void PhysicsSystem::syncPoses() {
     }
 }
 
+void PhysicsSystem::syncAll() {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        // Colliders and their transforms lie all over the heap: each is fetched a few colliders
+        // ahead, the transform once its collider has come.
+        if (i + kFetchAhead < colliders_.size()) prefetchObject(colliders_[i + kFetchAhead].collider.get());
+        if (i + kFetchAhead / 2 < colliders_.size())
+            if (const BoxCollider* ahead = colliders_[i + kFetchAhead / 2].collider.get())
+                prefetchObject(&ahead->transform());
+        if (BoxCollider* c = colliders_[i].collider.get()) sync(colliders_[i].id, *c);
+    }
+}
+
+void PhysicsSystem::syncListed(const std::vector<const Transform*>& changed) {
+    listed_.clear();
+    for (const Transform* t : changed) {
+        const GameObject* object = t->owner();
+        if (!object) continue;  // given back to the store since
+        object->forEachComponent<BoxCollider>([this](BoxCollider& c) {
+            if (c.body_) listed_.push_back({c.body_, &c});
+        });
+    }
+    std::sort(listed_.begin(), listed_.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    listed_.erase(std::unique(listed_.begin(), listed_.end(), [](const Entry& a, const Entry& b) { return a.id == b.id; }),
+                  listed_.end());
+    for (const Entry& e : listed_) sync(e.id, *e.collider.get());
+}
+
+void PhysicsSystem::sync(BodyId id, BoxCollider& c) {
+    if (c.isTrigger() != c.appliedTrigger_) remake_.push_back(&c);
+    else syncBody(id, c);
+}
+
 void PhysicsSystem::syncBody(BodyId id, BoxCollider& c) {
     const Transform::WorldPose& pose = c.transform().worldPose();
-    const glm::vec3 half = glm::abs(c.size * pose.scale) * 0.5f;
+    const glm::vec3 half = glm::abs(c.size() * pose.scale) * 0.5f;
     if (half != c.appliedHalfExtents_) {
         teleport();  // the bodies are changed in the order of their colliders
         physics_.setHalfExtents(id, half);
@@ -141,7 +169,7 @@ void PhysicsSystem::teleport() {
 void PhysicsSystem::writeBackDynamic() {
     for (auto& [id, ref] : dynamic_) {
         BoxCollider* c = ref.get();
-        if (!c || c->isTrigger) continue;
+        if (!c || c->isTrigger()) continue;
         const Rigidbody* rb = liveRigidbody(*c);
         if (!rb || rb->isKinematic) continue;
         glm::vec3 position;
@@ -149,7 +177,7 @@ void PhysicsSystem::writeBackDynamic() {
         physics_.pose(id, position, rotation);
         Transform& t = c->transform();
         t.setRotation(rotation);
-        t.setPosition(position - rotation * (c->center * t.lossyScale()));
+        t.setPosition(position - rotation * (c->center() * t.lossyScale()));
         const Transform::WorldPose& now = t.worldPose();
         c->appliedPosition_ = c->centerIn(now);  // as the object now reads, so only a real move counts
         c->appliedRotation_ = now.rotation;
@@ -207,7 +235,7 @@ std::vector<BoxCollider*> PhysicsSystem::rayCastAll(glm::vec3 from, glm::vec3 to
 
 bool PhysicsSystem::driveVehicle(const BoxCollider& chassis, const VehicleDesc& desc, const VehicleControls& controls) {
     const BodyId id = chassis.body();
-    if (!id || chassis.isTrigger || !liveRigidbody(chassis)) return false;
+    if (!id || chassis.isTrigger() || !liveRigidbody(chassis)) return false;
     if (!physics_.hasVehicle(id)) physics_.addVehicle(id, desc);
     physics_.driveVehicle(id, controls);
     return true;

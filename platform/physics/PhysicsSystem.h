@@ -16,7 +16,7 @@ namespace kestravel {
 
 class PhysicsSystem : public System {
 public:
-    explicit PhysicsSystem(World& world) : world_(world) {}
+    explicit PhysicsSystem(World& world) : world_(world) { listed_.reserve(WatchedChanges::kMostListed); }
     static PhysicsSystem& current() { return World::current().service<PhysicsSystem>(); }
 
     void fixedStep() override;
@@ -45,6 +45,9 @@ public:
 
 private:
     void syncPoses();
+    void syncAll();
+    void syncListed(const std::vector<const Transform*>& changed);
+    void sync(BodyId id, BoxCollider& collider);
     void syncBody(BodyId id, BoxCollider& collider);
     void teleport();  // hands the teleports gathered so far to the bodies
     void writeBackDynamic();
@@ -69,6 +72,9 @@ private:
     std::vector<Component*> receivers_;  // kept, so that delivering allocates nothing
     std::vector<BoxCollider*> remake_;   // kept, as receivers_
     std::vector<PhysicsWorld::Teleport> teleports_;  // kept, as receivers_
+    Entries listed_;  // kept, as receivers_: the colliders of the changes a sync follows
+    // A list of changes at least this many times shorter than the colliders is followed.
+    static constexpr size_t kListedShare = 4;
 };
 
 }  // namespace kestravel

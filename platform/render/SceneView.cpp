@@ -27,8 +27,8 @@ void addBoxes(const GameObject& object, bool painted, const glm::vec3& color, st
         const auto* box = dynamic_cast<const BoxCollider*>(component.get());
         if (!box) continue;
         hasCollider = true;
-        if (!box->enabled() || box->isTrigger) continue;
-        draws.push_back({kBoxMesh, glm::scale(glm::translate(object.transform().localToWorld(), box->center), box->size), color});
+        if (!box->enabled() || box->isTrigger()) continue;
+        draws.push_back({kBoxMesh, glm::scale(glm::translate(object.transform().localToWorld(), box->center()), box->size()), color});
     }
     if (!hasCollider && painted) draws.push_back({kBoxMesh, object.transform().localToWorld(), color});
 }

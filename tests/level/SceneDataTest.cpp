@@ -37,7 +37,7 @@ TEST_P(LevelGroup, HoldsEnoughCompleteTargetAnimals) {
             EXPECT_FALSE(isDescendant(point->get(), &animal));
         }
         ASSERT_NE(animal.getComponent<BoxCollider>(), nullptr);
-        EXPECT_FALSE(animal.getComponent<BoxCollider>()->isTrigger);
+        EXPECT_FALSE(animal.getComponent<BoxCollider>()->isTrigger());
         Animator* anim = animal.getComponent<Animator>();
         ASSERT_NE(anim, nullptr);
         for (const char* kind : {"wolf", "stagdeer", "rabbit", "rinos"}) EXPECT_TRUE(anim->hasParameter(kind)) << kind;

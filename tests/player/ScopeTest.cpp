@@ -154,7 +154,7 @@ TEST_F(ScopeInLevel, AShotThroughTheScopeHitsWhatStandsUnderTheCrosshair80Metres
     const glm::vec3 direction = glm::normalize(glm::vec3(-0.6f, 0.02f, -0.8f));
     GameObject& board = game.world.createObject("Board");
     board.transform().setPosition(eye + direction * 80.0f);
-    board.addComponent<BoxCollider>()->size = glm::vec3(0.3f);
+    board.addComponent<BoxCollider>()->setSize(glm::vec3(0.3f));
     game.step();
     // The crosshair is the camera's centre: the object's forward, which the aim turns onto the board.
     shooter.transform().setRotation(glm::quatLookAtLH(direction, glm::vec3(0, 1, 0)));

@@ -79,7 +79,7 @@ TEST_F(Walking, ARockAndTheCarStopTheWalkAndAHillIsWalkedUp) {
         GameObject& o = game.world.createObject(name);
         o.transform().setPosition(at);
         o.transform().setRotation(glm::angleAxis(glm::radians(tiltDegrees), glm::vec3(1, 0, 0)));
-        o.addComponent<BoxCollider>()->size = size;
+        o.addComponent<BoxCollider>()->setSize(size);
         return &o;
     };
     const glm::vec3 door = shooter().position();

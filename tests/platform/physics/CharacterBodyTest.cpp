@@ -26,7 +26,7 @@ protected:
         GameObject& o = world.createObject(name);
         o.transform().setLocalPosition(position);
         auto* c = o.addComponent<BoxCollider>();
-        c->size = size;
+        c->setSize(size);
         return *c;
     }
     // A capsule 2 high, radius 0.5, whose object position is its centre.
@@ -73,10 +73,10 @@ TEST_F(CharacterBody, ClimbsAStepUpToItsOffsetOnly) {
         World fresh{headlessWorldOptions()};
         GameObject& floor = fresh.createObject("Floor");
         floor.transform().setLocalPosition({0, -0.5f, 0});
-        floor.addComponent<BoxCollider>()->size = {40, 1, 40};
+        floor.addComponent<BoxCollider>()->setSize({40, 1, 40});
         GameObject& step = fresh.createObject("Step");
         step.transform().setLocalPosition({0, k.stepHeight / 2, 5});
-        step.addComponent<BoxCollider>()->size = {10, k.stepHeight, 6};  // from z = 2 on
+        step.addComponent<BoxCollider>()->setSize({10, k.stepHeight, 6});  // from z = 2 on
         GameObject& walker = fresh.createObject("Walker");
         walker.transform().setLocalPosition({0, 1.0f, 0});
         auto* c = walker.addComponent<CharacterController>();

@@ -50,7 +50,7 @@ protected:
         GameObject& o = world.createObject(name);
         o.transform().setLocalPosition(position);
         auto* c = o.addComponent<BoxCollider>();
-        c->isTrigger = trigger;
+        c->setTrigger(trigger);
         return *c;
     }
     std::vector<std::string> rayNames(glm::vec3 from, glm::vec3 to) {
@@ -83,7 +83,7 @@ TEST_F(PhysicsComponents, RaysSeeCollidersWhereTheirObjectsAreAndSkipDisabledOne
 
 TEST_F(PhysicsComponents, TriggersReportStayEachStepAndLeaveOnce) {
     BoxCollider& zone = box("zone", {0, 0, 0}, true);
-    zone.size = {4, 4, 4};
+    zone.setSize({4, 4, 4});
     zone.gameObject().addComponent<TriggerWatcher>();
     BoxCollider& player = box("player", {0, 0, 0});
     world.step();
@@ -152,9 +152,9 @@ TEST_F(PhysicsComponents, BulletCastsOncePerStepAndHandsEveryHitToTheHookFirst) 
 
 TEST_F(PhysicsComponents, RecentShotsKeepWhereEachBulletEnteredWhatStoppedIt) {
     BoxCollider& ground = box("ground", {0, -0.5f, 0});
-    ground.size = {200, 1, 200};
+    ground.setSize({200, 1, 200});
     BoxCollider& wall = box("wall", {0, 0, 20});
-    wall.size = {10, 10, 2};
+    wall.setSize({10, 10, 2});
     auto* rifle = world.createObject("shooter").addComponent<Rifle>();
     rifle->muzzle = {0, 0, 0};
     rifle->transform().setLocalPosition({0, 2, 0});
@@ -188,7 +188,7 @@ TEST_F(PhysicsComponents, OneSegmentHitsEveryColliderOnIt) {
 // The driver's "shoot": the first active rifle fires at the target's collider centre.
 TEST_F(PhysicsComponents, ShootingAtATargetUsesTheFirstActiveRifleAndTheCollidersCentre) {
     BoxCollider& target = box("target", {0, 0, 10});
-    target.center = {0, 1, 0};
+    target.setCenter({0, 1, 0});
     GameObject& target2 = world.createObject("bare");
     target2.transform().setLocalPosition({3, 0, 10});
     ShootingKit& kit = world.service<ShootingKit>();

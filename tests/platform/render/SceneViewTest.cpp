@@ -40,7 +40,7 @@ protected:
 
 TEST_F(SceneViewTest, DrawsOnlyEnabledSolidBoxesOfActiveObjects) {
     box("solid", {0, 0, 0});
-    box("trigger", {1, 0, 0}).isTrigger = true;
+    box("trigger", {1, 0, 0}).setTrigger(true);
     box("disabled", {2, 0, 0}).setEnabled(false);
     GameObject& hidden = world.createObject("hidden");
     box("inHiddenParent", {3, 0, 0}, &hidden);
@@ -58,8 +58,8 @@ TEST_F(SceneViewTest, BoxCoversTheColliderInWorldSpace) {
     parent.transform().setLocalScale({2, 2, 2});
     parent.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     BoxCollider& b = box("child", {0, 1, 0}, &parent);
-    b.size = {1, 2, 3};
-    b.center = {0, 0, 1};
+    b.setSize({1, 2, 3});
+    b.setCenter({0, 0, 1});
 
     const std::vector<MeshDraw> boxes = sceneMeshes(world);
     ASSERT_EQ(boxes.size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(SceneViewTest, RenderComponentsDecideTheLookNeverTheTag) {
         GameObject& o = w.createObject(c.tag);
         o.setTag(c.tag);
         o.transform().setLocalPosition({1, 2, 3});
-        o.addComponent<BoxCollider>()->size = {2, 2, 2};
+        o.addComponent<BoxCollider>()->setSize({2, 2, 2});
         if (c.mesh) {
             auto* renderer = o.addComponent<MeshRenderer>();
             renderer->mesh = *c.mesh;
