@@ -41,16 +41,10 @@ int Animator::GetInteger(const std::string& name) const {
     return it == parameters.end() ? 0 : it->second;
 }
 
-std::string Animator::currentState() const {
-    for (const auto& s : states)
-        if (s.parameter.empty() || GetInteger(s.parameter) == s.equals) return s.name;
-    return "";
-}
-
 void Animator::update() {
-    std::string state = currentState();
+    const std::string& state = currentStateName();
     if (state == shownState_) return;
-    shownState_ = std::move(state);
+    shownState_ = state;
     if (auto* clips = getComponent<Animation>(); clips && clips->has(shownState_)) clips->CrossFade(shownState_, kStateFade);
 }
 

@@ -32,13 +32,20 @@ public:
     void SetInteger(const std::string& name, int value);
     int GetInteger(const std::string& name) const;
     bool hasParameter(const std::string& name) const { return parameters.count(name) > 0; }
-    std::string currentState() const;
+    std::string currentState() const { return currentStateName(); }
     void update() override;
 
     static void describe(ClassInfo<Animator>& c);
 
 private:
     static constexpr float kStateFade = 0.2f;
+    static inline const std::string kNoState;
+    // In the header, so that the frame's check needs no call and no copy of the name.
+    const std::string& currentStateName() const {
+        for (const auto& s : states)
+            if (s.parameter.empty() || GetInteger(s.parameter) == s.equals) return s.name;
+        return kNoState;
+    }
     std::string shownState_;
 };
 
