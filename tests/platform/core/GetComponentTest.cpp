@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "platform/core/World.h"
 
@@ -41,6 +42,10 @@ TEST(GetComponent, AnswersForExactBaseAndUnrelatedClassesInAnyOrder) {
         EXPECT_EQ(singer.getComponent<Tune>(), static_cast<Tune*>(tune)) << "a second base, by a real cast";
         EXPECT_EQ(hopper.getComponent<Tune>(), nullptr);
     }
+    Hopping* second = walker.addComponent<Hopping>();
+    std::vector<Walking*> visited;
+    walker.forEachComponent<Walking>([&](Walking& w) { visited.push_back(&w); });
+    EXPECT_EQ(visited, (std::vector<Walking*>{walking, second})) << "every one, derived ones too, in order";
 }
 
 // More classes than the kept answers have room for: the answers that give way are worked out
