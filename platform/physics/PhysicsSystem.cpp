@@ -68,26 +68,25 @@ void PhysicsSystem::colliderDisabled(BoxCollider& c) {
 
 void PhysicsSystem::rigidbodyChanged(GameObject& object) {
     // A body changes between static and dynamic only by being made again.
-    for (auto& component : object.components()) {
-        auto* c = dynamic_cast<BoxCollider*>(component.get());
-        if (!c || !c->body_) continue;
-        colliderDisabled(*c);
-        colliderEnabled(*c);
-    }
+    object.forEachComponent<BoxCollider>([this](BoxCollider& c) {
+        if (!c.body_) return;
+        colliderDisabled(c);
+        colliderEnabled(c);
+    });
 }
 
 void PhysicsSystem::kinematicChanged(GameObject& object, bool kinematic) {
-    for (auto& component : object.components())
-        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger())
-            physics_.setKinematic(c->body_, kinematic);
+    object.forEachComponent<BoxCollider>([&](BoxCollider& c) {
+        if (c.body_ && !c.isTrigger()) physics_.setKinematic(c.body_, kinematic);
+    });
 }
 
 void PhysicsSystem::constraintsChanged(GameObject& object) {
     const Rigidbody* rb = object.getComponent<Rigidbody>();
     const FreezeAxes axes = Rigidbody::freezeAxes(rb ? rb->constraints : 0);
-    for (auto& component : object.components())
-        if (auto* c = dynamic_cast<BoxCollider*>(component.get()); c && c->body_ && !c->isTrigger())
-            physics_.setFreeze(c->body_, axes);
+    object.forEachComponent<BoxCollider>([&](BoxCollider& c) {
+        if (c.body_ && !c.isTrigger()) physics_.setFreeze(c.body_, axes);
+    });
 }
 
 void PhysicsSystem::syncPoses() {
