@@ -22,9 +22,10 @@ public:
     void rebuild(const btDbvtProxy* fixedSet, unsigned membersGeneration);
     // A member of the fixed set was given new bounds; it stays a member.
     void moved(const btDbvtProxy& proxy);
-    // Calls visit(proxy) once for each solid proxy of the fixed set whose bounds meet the box:
-    // the same proxies a walk of the fixed set's tree finds there, other than triggers and
-    // height fields, though not in the tree's order.
+    // Calls visit(proxy) once for each solid proxy of the fixed set whose own bounds meet the box,
+    // other than triggers and height fields, though not in the tree's order. (A walk of the fixed
+    // set's tree goes by its leaves' boxes, which run ahead of proxies moved by code, so it may
+    // find a few more.)
     template <class Visit>
     void forEachIn(const btVector3& low, const btVector3& high, Visit visit) const;
 
