@@ -66,17 +66,21 @@ void PatrolWalker::walkTowardsCurrent() {
 }
 
 // Every waypoint is tested, current or not, in the order a to h, and each arrival rewrites all
-// flags: where squares overlap, the last waypoint in that order decides.
+// flags: where squares overlap, the last waypoint in that order decides, so only the last
+// arrival found is applied.
 void PatrolWalker::testArrivals() {
-    const glm::vec3 s = transform().position();
+    const glm::vec3& self = transform().worldPose().position;
+    const float x = self.x, z = self.z;
+    int lastArrival = -1;
     for (int i = 0; i < kWaypoints; ++i) {
         const GameObject* point = (this->*kPoints[i]).get();
         if (!point) continue;
-        const glm::vec3 p = point->transform().position();
-        if (s.x <= p.x + kArrivalHalfWidth && s.x >= p.x - kArrivalHalfWidth && s.z <= p.z + kArrivalHalfWidth &&
-            s.z >= p.z - kArrivalHalfWidth)
-            headFor((i + 1) % kWaypoints);
+        const glm::vec3& p = point->transform().worldPose().position;
+        if (x <= p.x + kArrivalHalfWidth && x >= p.x - kArrivalHalfWidth && z <= p.z + kArrivalHalfWidth &&
+            z >= p.z - kArrivalHalfWidth)
+            lastArrival = i;
     }
+    if (lastArrival >= 0) headFor((lastArrival + 1) % kWaypoints);
 }
 
 void PatrolWalker::headFor(int waypoint) {
