@@ -1,11 +1,39 @@
 #include "platform/core/Transform.h"
 
+#include <bit>
+#include <cstdint>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
 namespace kestravel {
+
+namespace {
+
+// Most objects hang under a parent at the origin, unturned and unscaled. Converting a pose to or
+// from such a parent's space gives back the very same floats (x * 1 is x, x + 0 and x - 0 are x)
+// as long as each is finite and not -0 (-0 + 0 is +0; inf * 0 is NaN), so those skip the maths.
+bool passesUnchanged(float v) {
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    return (bits & 0x7f800000u) != 0x7f800000u && bits != 0x80000000u;
+}
+bool passesUnchanged(const glm::vec3& v) { return passesUnchanged(v.x) && passesUnchanged(v.y) && passesUnchanged(v.z); }
+bool passesUnchanged(const glm::quat& q) {
+    return passesUnchanged(q.w) && passesUnchanged(q.x) && passesUnchanged(q.y) && passesUnchanged(q.z);
+}
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(const glm::vec3& a, const glm::vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+bool unturned(const glm::quat& q) {
+    return sameBits(q.w, 1.0f) && sameBits(q.x, 0.0f) && sameBits(q.y, 0.0f) && sameBits(q.z, 0.0f);
+}
+bool atOriginUnturnedUnscaled(const Transform::WorldPose& pose) {
+    return unturned(pose.rotation) && sameBits(pose.position, glm::vec3(0.0f)) && sameBits(pose.scale, glm::vec3(1.0f));
+}
+
+}  // namespace
 
 glm::mat4 Transform::localToWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -26,11 +54,16 @@ const Transform::WorldPose& Transform::remake() const {
 }
 
 void Transform::makeUnder(const WorldPose* above) const {
-    if (above)
-        world_ = {above->position + above->rotation * (above->scale * localPosition_), above->rotation * localRotation_,
-                  above->scale * localScale_};
-    else
+    if (!above) {
         world_ = {localPosition_, localRotation_, localScale_};
+    } else {
+        world_.position = atOriginUnturnedUnscaled(*above) && passesUnchanged(localPosition_)
+                              ? localPosition_
+                              : above->position + above->rotation * (above->scale * localPosition_);
+        world_.rotation = unturned(above->rotation) && passesUnchanged(localRotation_) ? localRotation_
+                                                                                       : above->rotation * localRotation_;
+        world_.scale = above->scale * localScale_;
+    }
     stale_ = false;
 }
 
@@ -39,12 +72,21 @@ void Transform::setPosition(const glm::vec3& world) {
         setLocalPosition(world);
         return;
     }
-    const WorldPose& p = parent_->worldPose();
-    setLocalPosition((glm::inverse(p.rotation) * (world - p.position)) / p.scale);
+    setLocalPosition(localFor(parent_->worldPose(), world));
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(parent_ ? localFor(parent_->worldPose(), world) : world);
+}
+
+glm::vec3 Transform::localFor(const WorldPose& parent, const glm::vec3& world) {
+    if (atOriginUnturnedUnscaled(parent) && passesUnchanged(world)) return world;
+    return (glm::inverse(parent.rotation) * (world - parent.position)) / parent.scale;
+}
+
+glm::quat Transform::localFor(const WorldPose& parent, const glm::quat& world) {
+    if (unturned(parent.rotation) && passesUnchanged(world)) return world;
+    return glm::inverse(parent.rotation) * world;
 }
 
 // The new world pose is made at once from the parent's pose at hand: the next read finds it current.
@@ -57,9 +99,8 @@ void Transform::setPositionAndRotation(const glm::vec3& position, const glm::qua
         return;
     }
     const WorldPose& p = parent_->worldPose();
-    const glm::quat toLocal = glm::inverse(p.rotation);
-    localRotation_ = toLocal * rotation;
-    localPosition_ = (toLocal * (position - p.position)) / p.scale;
+    localRotation_ = localFor(p, rotation);
+    localPosition_ = localFor(p, position);
     changed();
     makeUnder(&p);
 }

@@ -2,7 +2,10 @@
 // next read, however the change was made.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -146,6 +149,84 @@ TEST(TransformCache, SiblingsSeeWhatTheirLocalFieldsSay) {
             SCOPED_TRACE(o->name());
             expectNear(o->transform().position(), glm::vec3(o->transform().localToWorld()[3]));
         }
+    }
+}
+
+// The same float to the bit, except that any NaN matches any NaN: which NaN comes out of two
+// differs with the order the compiler picks for their operands.
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+bool sameBits(const glm::vec3& a, const glm::vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+bool sameBits(const glm::quat& a, const glm::quat& b) {
+    return sameBits(a.w, b.w) && sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
+
+// Poses under a parent at the origin, unturned and unscaled, skip the conversion where it gives
+// back its input: they must come out as the general conversion makes them, to the bit, for every
+// kind of float (signed zeros, subnormals, the largest, infinities, NaN) in every component. Two
+// other parents check the skip is not taken where it would be wrong: one moved and scaled but
+// unturned (only rotations pass unchanged), one turned.
+TEST(TransformCache, PosesUnderAPlainParentAreWhatTheGeneralConversionMakes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float kinds[] = {0.0f, -0.0f, 1.0f, -0.75f, 1e-40f, -3e38f, inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+    struct Parent {
+        const char* name;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    const Parent parents[] = {
+        {"at the origin, unturned, unscaled", glm::vec3(0.0f), glm::quat(1, 0, 0, 0), glm::vec3(1.0f)},
+        {"moved and scaled, unturned", {3, -2, 0.5f}, glm::quat(1, 0, 0, 0), {2, 1, 0.25f}},
+        {"turned", glm::vec3(0.0f), glm::angleAxis(glm::radians(40.0f), glm::normalize(glm::vec3(1, 2, 3))), glm::vec3(1.0f)},
+    };
+    for (const Parent& k : parents) {
+        SCOPED_TRACE(k.name);
+        World world;
+        GameObject& parent = world.createObject("Parent");
+        GameObject& child = world.createObject("Child", &parent);
+        parent.transform().setLocalPosition(k.position);
+        parent.transform().setLocalRotation(k.rotation);
+        parent.transform().setLocalScale(k.scale);
+        Transform& t = child.transform();
+        const Transform::WorldPose above = parent.transform().worldPose();
+        const glm::quat toLocal = glm::inverse(above.rotation);
+        int mismatches = 0;
+        auto expectSame = [&](bool same, const char* what, const glm::vec4& input) {
+            if (same || ++mismatches > 5) return;
+            ADD_FAILURE() << what << " differs for input (" << input.x << ", " << input.y << ", " << input.z << ", " << input.w << ")";
+        };
+        const glm::quat unturned(1, 0, 0, 0);
+        for (float x : kinds)
+            for (float y : kinds)
+                for (float z : kinds) {
+                    const glm::vec3 v(x, y, z);
+                    const glm::vec4 input(v, 0);
+                    t.setPosition(v);
+                    expectSame(sameBits(t.localPosition(), (toLocal * (v - above.position)) / above.scale), "setPosition's local", input);
+                    t.setLocalPosition(v);
+                    expectSame(sameBits(t.position(), above.position + above.rotation * (above.scale * v)), "world position", input);
+                    t.setLocalPosition(glm::vec3(1.0f));
+                    t.setPositionAndRotation(v, unturned);
+                    expectSame(sameBits(t.localPosition(), (toLocal * (v - above.position)) / above.scale),
+                               "setPositionAndRotation's local position", input);
+                    const glm::vec3 local = t.localPosition();
+                    expectSame(sameBits(t.position(), above.position + above.rotation * (above.scale * local)),
+                               "setPositionAndRotation's world position", input);
+                    for (float w : kinds) {
+                        const glm::quat q(w, x, y, z);
+                        const glm::vec4 turn(x, y, z, w);
+                        t.setRotation(q);
+                        expectSame(sameBits(t.localRotation(), toLocal * q), "setRotation's local", turn);
+                        t.setLocalRotation(q);
+                        expectSame(sameBits(t.rotation(), above.rotation * q), "world rotation", turn);
+                        t.setLocalRotation(unturned);
+                        t.setPositionAndRotation(glm::vec3(1.0f), q);
+                        expectSame(sameBits(t.localRotation(), toLocal * q), "setPositionAndRotation's local rotation", turn);
+                        expectSame(sameBits(t.rotation(), above.rotation * t.localRotation()),
+                                   "setPositionAndRotation's world rotation", turn);
+                    }
+                }
+        EXPECT_EQ(mismatches, 0);
     }
 }
 
