@@ -26,11 +26,10 @@ bool passesUnchanged(const glm::quat& q) {
 
 bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool sameBits(const glm::vec3& a, const glm::vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
-bool unturned(const glm::quat& q) {
-    return sameBits(q.w, 1.0f) && sameBits(q.x, 0.0f) && sameBits(q.y, 0.0f) && sameBits(q.z, 0.0f);
-}
 bool atOriginUnturnedUnscaled(const Transform::WorldPose& pose) {
-    return unturned(pose.rotation) && sameBits(pose.position, glm::vec3(0.0f)) && sameBits(pose.scale, glm::vec3(1.0f));
+    const glm::quat& q = pose.rotation;
+    return sameBits(q.w, 1.0f) && sameBits(q.x, 0.0f) && sameBits(q.y, 0.0f) && sameBits(q.z, 0.0f) &&
+           sameBits(pose.position, glm::vec3(0.0f)) && sameBits(pose.scale, glm::vec3(1.0f));
 }
 
 }  // namespace
@@ -54,16 +53,13 @@ const Transform::WorldPose& Transform::remake() const {
 }
 
 void Transform::makeUnder(const WorldPose* above) const {
-    if (!above) {
+    if (!above)
         world_ = {localPosition_, localRotation_, localScale_};
-    } else {
-        world_.position = atOriginUnturnedUnscaled(*above) && passesUnchanged(localPosition_)
-                              ? localPosition_
-                              : above->position + above->rotation * (above->scale * localPosition_);
-        world_.rotation = unturned(above->rotation) && passesUnchanged(localRotation_) ? localRotation_
-                                                                                       : above->rotation * localRotation_;
-        world_.scale = above->scale * localScale_;
-    }
+    else if (atOriginUnturnedUnscaled(*above) && passesUnchanged(localPosition_) && passesUnchanged(localRotation_))
+        world_ = {localPosition_, localRotation_, above->scale * localScale_};
+    else
+        world_ = {above->position + above->rotation * (above->scale * localPosition_), above->rotation * localRotation_,
+                  above->scale * localScale_};
     stale_ = false;
 }
 
@@ -72,21 +68,19 @@ void Transform::setPosition(const glm::vec3& world) {
         setLocalPosition(world);
         return;
     }
-    setLocalPosition(localFor(parent_->worldPose(), world));
+    const WorldPose& p = parent_->worldPose();
+    if (atOriginUnturnedUnscaled(p) && passesUnchanged(world)) setLocalPosition(world);
+    else setLocalPosition((glm::inverse(p.rotation) * (world - p.position)) / p.scale);
 }
 
 void Transform::setRotation(const glm::quat& world) {
-    setLocalRotation(parent_ ? localFor(parent_->worldPose(), world) : world);
-}
-
-glm::vec3 Transform::localFor(const WorldPose& parent, const glm::vec3& world) {
-    if (atOriginUnturnedUnscaled(parent) && passesUnchanged(world)) return world;
-    return (glm::inverse(parent.rotation) * (world - parent.position)) / parent.scale;
-}
-
-glm::quat Transform::localFor(const WorldPose& parent, const glm::quat& world) {
-    if (unturned(parent.rotation) && passesUnchanged(world)) return world;
-    return glm::inverse(parent.rotation) * world;
+    if (!parent_) {
+        setLocalRotation(world);
+        return;
+    }
+    const WorldPose& p = parent_->worldPose();
+    if (atOriginUnturnedUnscaled(p) && passesUnchanged(world)) setLocalRotation(world);
+    else setLocalRotation(glm::inverse(p.rotation) * world);
 }
 
 // The new world pose is made at once from the parent's pose at hand: the next read finds it current.
@@ -99,8 +93,17 @@ void Transform::setPositionAndRotation(const glm::vec3& position, const glm::qua
         return;
     }
     const WorldPose& p = parent_->worldPose();
-    localRotation_ = localFor(p, rotation);
-    localPosition_ = localFor(p, position);
+    if (atOriginUnturnedUnscaled(p) && passesUnchanged(position) && passesUnchanged(rotation)) {
+        localRotation_ = rotation;
+        localPosition_ = position;
+        changed();
+        world_ = {position, rotation, p.scale * localScale_};
+        stale_ = false;
+        return;
+    }
+    const glm::quat toLocal = glm::inverse(p.rotation);
+    localRotation_ = toLocal * rotation;
+    localPosition_ = (toLocal * (position - p.position)) / p.scale;
     changed();
     makeUnder(&p);
 }

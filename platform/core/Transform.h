@@ -59,9 +59,6 @@ private:
     void markStale();
     const WorldPose& remake() const;
     void makeUnder(const WorldPose* above) const;
-    // A world position or rotation in the space of a parent with that world pose.
-    static glm::vec3 localFor(const WorldPose& parent, const glm::vec3& world);
-    static glm::quat localFor(const WorldPose& parent, const glm::quat& world);
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -164,7 +164,7 @@ bool sameBits(const glm::quat& a, const glm::quat& b) {
 // back its input: they must come out as the general conversion makes them, to the bit, for every
 // kind of float (signed zeros, subnormals, the largest, infinities, NaN) in every component. Two
 // other parents check the skip is not taken where it would be wrong: one moved and scaled but
-// unturned (only rotations pass unchanged), one turned.
+// unturned, one turned.
 TEST(TransformCache, PosesUnderAPlainParentAreWhatTheGeneralConversionMakes) {
     const float inf = std::numeric_limits<float>::infinity();
     const float kinds[] = {0.0f, -0.0f, 1.0f, -0.75f, 1e-40f, -3e38f, inf, -inf, std::numeric_limits<float>::quiet_NaN()};
