@@ -40,6 +40,31 @@ void PhysicsWorld::changed(Body& body) {
     });
 }
 
+// As changed() before and after the move, in one pass over the sleepers: those by the old place
+// and those by the new one wake.
+void PhysicsWorld::place(Body& body, const btTransform& transform) {
+    body.changedIn = round_;
+    if (body.moves()) wake(body);
+    const bool mayWake = !sleepers_.empty() && !body.desc.trigger;
+    btVector3 fromLow, fromHigh;
+    if (mayWake) body.bounds(fromLow, fromHigh);
+    body.rigid->setWorldTransform(transform);
+    // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
+    body.rigid->setInterpolationWorldTransform(transform);
+    if (!mayWake) return;
+    btVector3 toLow, toHigh;
+    body.bounds(toLow, toHigh);
+    std::erase_if(sleepers_, [&](BodyId id) {
+        Body* sleeper = at(id);
+        if (!sleeper) return true;
+        if (!TestAabbAgainstAabb2(fromLow, fromHigh, sleeper->reachLow, sleeper->reachHigh) &&
+            !TestAabbAgainstAabb2(toLow, toHigh, sleeper->reachLow, sleeper->reachHigh))
+            return false;
+        sleeper->rigid->activate(true);
+        return true;
+    });
+}
+
 void PhysicsWorld::wake(Body& body) {
     if (!body.moves()) return;
     body.rigid->activate(true);  // also restarts the time a body must rest before it sleeps

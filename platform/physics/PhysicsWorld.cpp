@@ -172,12 +172,7 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
         Log::warn("PhysicsWorld: setPose with a position that is not finite; ignored");
         return;
     }
-    btTransform transform = toBullet(position, sanitizedRotation(rotation));
-    changed(*body);  // here, and again below: sleepers by the old place and by the new one wake
-    body->rigid->setWorldTransform(transform);
-    // Also the interpolation pose, or Bullet would read the jump as a kinematic body's velocity.
-    body->rigid->setInterpolationWorldTransform(transform);
-    changed(*body);
+    place(*body, toBullet(position, sanitizedRotation(rotation)));
     noteMove(*body, id);
 }
 

@@ -21,6 +21,8 @@
 
 #include "platform/physics/Vehicle.h"
 
+class btTransform;  // named by a private member only
+
 namespace kestravel {
 
 using BodyId = int;  // never reused within one PhysicsWorld
@@ -198,6 +200,7 @@ private:
     // shrinks, comes or goes, or the sleeper itself is moved or changed.
     void restsAfterAWhile(Body& body);  // a moving body's speeds under which it counts as resting
     void changed(Body& body);           // before and after the change
+    void place(Body& body, const btTransform& transform);  // a teleport, with its changes
     void wake(Body& body);
     void wakeAll();
     void stampAwakeBodies();    // before a step: what Bullet is about to move

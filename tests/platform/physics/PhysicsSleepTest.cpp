@@ -75,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         Wake{"GravityUp", [](PhysicsWorld& w, BodyId, BodyId) { w.setGravity({0, kGravity, 0}); },
              0.5f + kTwoSecondsFall},
         Wake{"LedgeAddedInsideIt",  // pushed up out of it
-             [](PhysicsWorld& w, BodyId, BodyId) { w.add(staticBox({0, 0.25f, 0}, {2, 0.25f, 2})); }, 1.0f}),
+             [](PhysicsWorld& w, BodyId, BodyId) { w.add(staticBox({0, 0.25f, 0}, {2, 0.25f, 2})); }, 1.0f},
+        Wake{"LedgeMovedInsideIt",  // made far away, where it wakes nothing, then moved in: its new place wakes it
+             [](PhysicsWorld& w, BodyId, BodyId) {
+                 const BodyId ledge = w.add(staticBox({30, 0.25f, 0}, {2, 0.25f, 2}));
+                 w.setPose(ledge, {0, 0.25f, 0}, kIdentity);
+             },
+             1.0f}),
     [](const auto& info) { return info.param.change; });
 
 TEST_F(PhysicsSleep, ChangesAwayFromASleeperLeaveItAsleep) {
