@@ -25,19 +25,24 @@ void PhysicsWorld::restsAfterAWhile(Body& body) {
     body.rigid->setSleepingThresholds(kRestingSpeed, kRestingSpeed);
 }
 
+template <class Reached>
+void PhysicsWorld::wakeSleepersWhere(Reached reached) {
+    std::erase_if(sleepers_, [&](BodyId id) {
+        Body* sleeper = at(id);
+        if (!sleeper) return true;
+        if (!reached(*sleeper)) return false;
+        sleeper->rigid->activate(true);
+        return true;
+    });
+}
+
 void PhysicsWorld::changed(Body& body) {
     body.changedIn = round_;
     if (body.moves()) wake(body);
     if (sleepers_.empty() || body.desc.trigger) return;  // triggers push nothing
     btVector3 low, high;
     body.bounds(low, high);
-    std::erase_if(sleepers_, [&](BodyId id) {
-        Body* sleeper = at(id);
-        if (!sleeper) return true;
-        if (!TestAabbAgainstAabb2(low, high, sleeper->reachLow, sleeper->reachHigh)) return false;
-        sleeper->rigid->activate(true);
-        return true;
-    });
+    wakeSleepersWhere([&](const Body& sleeper) { return TestAabbAgainstAabb2(low, high, sleeper.reachLow, sleeper.reachHigh); });
 }
 
 // As changed() before and after the move, in one pass over the sleepers: those by the old place
@@ -54,14 +59,9 @@ void PhysicsWorld::place(Body& body, const btTransform& transform) {
     if (!mayWake) return;
     btVector3 toLow, toHigh;
     body.bounds(toLow, toHigh);
-    std::erase_if(sleepers_, [&](BodyId id) {
-        Body* sleeper = at(id);
-        if (!sleeper) return true;
-        if (!TestAabbAgainstAabb2(fromLow, fromHigh, sleeper->reachLow, sleeper->reachHigh) &&
-            !TestAabbAgainstAabb2(toLow, toHigh, sleeper->reachLow, sleeper->reachHigh))
-            return false;
-        sleeper->rigid->activate(true);
-        return true;
+    wakeSleepersWhere([&](const Body& sleeper) {
+        return TestAabbAgainstAabb2(fromLow, fromHigh, sleeper.reachLow, sleeper.reachHigh) ||
+               TestAabbAgainstAabb2(toLow, toHigh, sleeper.reachLow, sleeper.reachHigh);
     });
 }
 

@@ -201,6 +201,8 @@ private:
     void restsAfterAWhile(Body& body);  // a moving body's speeds under which it counts as resting
     void changed(Body& body);           // before and after the change
     void place(Body& body, const btTransform& transform);  // a teleport, with its changes
+    template <class Reached>
+    void wakeSleepersWhere(Reached reached);  // and forgets them; reached(sleeper) says which
     void wake(Body& body);
     void wakeAll();
     void stampAwakeBodies();    // before a step: what Bullet is about to move
