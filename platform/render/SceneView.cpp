@@ -23,13 +23,11 @@ constexpr float kFar = 2000.0f;
 // its transform's unit box.
 void addBoxes(const GameObject& object, bool painted, const glm::vec3& color, std::vector<MeshDraw>& draws) {
     bool hasCollider = false;
-    for (const auto& component : object.components()) {
-        const auto* box = dynamic_cast<const BoxCollider*>(component.get());
-        if (!box) continue;
+    object.forEachComponent<BoxCollider>([&](const BoxCollider& box) {
         hasCollider = true;
-        if (!box->enabled() || box->isTrigger()) continue;
-        draws.push_back({kBoxMesh, glm::scale(glm::translate(object.transform().localToWorld(), box->center()), box->size()), color});
-    }
+        if (!box.enabled() || box.isTrigger()) return;
+        draws.push_back({kBoxMesh, glm::scale(glm::translate(object.transform().localToWorld(), box.center()), box.size()), color});
+    });
     if (!hasCollider && painted) draws.push_back({kBoxMesh, object.transform().localToWorld(), color});
 }
 }  // namespace
