@@ -2,11 +2,14 @@
 // awake and onEnable when the object first becomes active (in file order), start once before
 // the first update, then fixedUpdate / update / lateUpdate / onGUI while active and enabled.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
 
 #include "platform/core/Ref.h"
+#include "platform/core/SlabMemory.h"
 
 namespace kestravel {
 
@@ -19,6 +22,14 @@ struct Routine;
 class Component : public Object {
 public:
     ~Component() override = default;
+
+    // Components of one class, made one after another, lie side by side (see SlabMemory).
+    static void* operator new(std::size_t size) { return SlabMemory::allocate(size); }
+    static void operator delete(void* component, std::size_t size) { SlabMemory::release(component, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* component, std::size_t size, std::align_val_t align) {
+        ::operator delete(component, size, align);
+    }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return *transform_; }
