@@ -6,6 +6,10 @@ namespace {
 // A leaf that outgrew its bounds goes back in near where it was, this many levels up, rather
 // than from the top of a tree of thousands: a walking body stays in its neighbourhood.
 constexpr int kReinsertLookAhead = 3;
+// Room all round a moved leaf, as a share of its longest side, where Bullet gives 0.05 whatever
+// the size: a walking animal's leaf is then re-inserted every eleventh step or so instead of
+// every seventh, and a box turning on the spot (its bounds widen by up to 0.21 of its side) stays.
+constexpr float kRoomAllRound = 0.5f;
 }  // namespace
 
 PhysicsBroadphase::PhysicsBroadphase() {
@@ -28,11 +32,12 @@ void PhysicsBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& low, c
     bool moved = true;
     if (Intersect(proxy->leaf->volume, bounds)) {
         // The same look-ahead as Bullet gives moving bodies, towards where this one went.
-        btVector3 ahead = (proxy->m_aabbMax - proxy->m_aabbMin) * (0.5f * m_prediction);
+        const btVector3 size = proxy->m_aabbMax - proxy->m_aabbMin;
+        btVector3 ahead = size * (0.5f * m_prediction);
         const btVector3 delta = low - proxy->m_aabbMin;
         for (int axis = 0; axis < 3; ++axis)
             if (delta[axis] < 0) ahead[axis] = -ahead[axis];
-        moved = tree.update(proxy->leaf, bounds, ahead, gDbvtMargin);
+        moved = tree.update(proxy->leaf, bounds, ahead, btMax(gDbvtMargin, kRoomAllRound * size[size.maxAxis()]));
     } else {
         // A jump: placed from the top of the tree, wherever it now belongs.
         tree.remove(proxy->leaf);
