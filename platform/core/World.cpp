@@ -111,7 +111,8 @@ void World::forLive(FrameHook hook, F&& f) {
     // Entries added during the loop wait in pendingLive_, so indices stay valid.
     const std::vector<uint32_t>& indices = byHook_[hookIndex(hook)];
     for (size_t i = 0; i < indices.size(); ++i) {
-        // Components lie scattered on the heap: ask for the ones a few calls ahead early.
+        // Classes alternate along this list and each size of component has slabs of its own, so
+        // the next is rarely next in memory: ask for the ones a few calls ahead early.
         if (i + kPrefetchAhead < indices.size()) prefetchComponent(live_[indices[i + kPrefetchAhead]].component);
         Component* c = live_[indices[i]].component;
         if (c && c->started_) f(*c);
