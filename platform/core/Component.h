@@ -27,9 +27,7 @@ public:
     static void* operator new(std::size_t size) { return SlabMemory::allocate(size); }
     static void operator delete(void* component, std::size_t size) { SlabMemory::release(component, size); }
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* component, std::size_t size, std::align_val_t align) {
-        ::operator delete(component, size, align);
-    }
+    static void operator delete(void* component, std::align_val_t align) { ::operator delete(component, align); }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return *transform_; }
