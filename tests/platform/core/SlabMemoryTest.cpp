@@ -102,4 +102,18 @@ TEST(SlabMemory, ComponentsLieSideBySideAndComeBackByTheirOwnSize) {
     EXPECT_EQ(std::make_unique<Bulky>().get(), firstAt);
 }
 
+struct alignas(64) Aligned : Component {
+    float lanes[16] = {};
+};
+
+// Slots are only 16-aligned: a component that asks for more gets it from the system allocator.
+TEST(SlabMemory, OverAlignedComponentsGetTheirAlignment) {
+    std::vector<std::unique_ptr<Component>> made;
+    for (int i = 0; i < 4; ++i) {
+        auto component = std::make_unique<Aligned>();
+        EXPECT_EQ(address(component.get()) % 64, 0u) << i;
+        made.push_back(std::move(component));
+    }
+}
+
 }  // namespace
