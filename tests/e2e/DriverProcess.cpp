@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,6 +87,16 @@ int DriverSession::stepUntil(const nlohmann::json& probe, const std::function<bo
         send({{"cmd", "step"}});
     }
     return -1;
+}
+
+int DriverSession::stepUntilWithin(const nlohmann::json& probe, const std::function<bool(const nlohmann::json&)>& done,
+                                   double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (int frames = 0;; ++frames) {
+        if (done(send(probe))) return frames;
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        send({{"cmd", "step"}});
+    }
 }
 
 bool DriverSession::active(const std::string& path) {

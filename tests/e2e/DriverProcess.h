@@ -30,6 +30,10 @@ public:
     nlohmann::json send(const nlohmann::json& request);  // throws when the process has gone
     // Steps one frame at a time until `done` holds for the answer of `probe`; returns frames stepped or -1.
     int stepUntil(const nlohmann::json& probe, const std::function<bool(const nlohmann::json&)>& done, int maxFrames);
+    // The same, bounded by wall-clock time instead of frames: for what comes from outside the game (a
+    // server's reply), which a fast headless loop can outrun by any number of frames.
+    int stepUntilWithin(const nlohmann::json& probe, const std::function<bool(const nlohmann::json&)>& done,
+                        double seconds);
     bool active(const std::string& path);
     nlohmann::json get(const std::string& path, const std::string& component, const std::string& field);
     nlohmann::json pref(const std::string& key);

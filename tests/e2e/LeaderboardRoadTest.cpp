@@ -42,7 +42,7 @@ void postAnn(DriverSession& game) {
 
 std::vector<std::vector<std::string>> rowsOnceDrawn(DriverSession& game) {
     std::vector<std::vector<std::string>> rows;
-    game.stepUntil(cmd("gui"), [&](const Json& a) { return !(rows = drawnRows(a["frame"])).empty(); }, 20000);
+    game.stepUntilWithin(cmd("gui"), [&](const Json& a) { return !(rows = drawnRows(a["frame"])).empty(); }, 30);
     return rows;
 }
 
