@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "platform/app/UrlEscape.h"
 #include "services/board/Render.h"
@@ -57,9 +58,19 @@ int BoardService::bind(const std::string& host, int port) {
     return bound;
 }
 
-void BoardService::run() { server_.listen_after_bind(); }
+void BoardService::run() {
+    inRun_ = true;
+    if (!stopAsked_) server_.listen_after_bind();
+    inRun_ = false;
+}
 
-void BoardService::stop() { server_.stop(); }
+// Whichever of the two notes comes first, the other side sees it: either run() finds the stop
+// asked and never listens, or the stop waits until the loop it must end has begun.
+void BoardService::stop() {
+    stopAsked_ = true;
+    while (inRun_ && !server_.is_running()) std::this_thread::yield();
+    server_.stop();
+}
 
 void BoardService::handle(const httplib::Request& request, httplib::Response& response) {
     Reply reply{400, "bad percent-escape in the link\n"};

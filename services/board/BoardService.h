@@ -4,6 +4,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,7 +32,8 @@ public:
     // Binds the listening socket; returns the port (the given one, or the one the system chose
     // for 0). Throws std::runtime_error when it cannot.
     int bind(const std::string& host, int port);
-    // Serves until stop(); requests in flight are finished first.
+    // Serves until stop(); requests in flight are finished first. A stop() that comes first,
+    // from any thread, makes run() return at once.
     void run();
     void stop();
 
@@ -65,6 +67,9 @@ private:
     BoardSettings settings_;
     RateLimiter limiter_;
     httplib::Server server_;
+    // The server forgets a stop that comes before its listen loop has begun, so both sides note theirs.
+    std::atomic<bool> stopAsked_{false};
+    std::atomic<bool> inRun_{false};
 
     // Codes never change once made, so what was found once stays found.
     std::shared_mutex codesMutex_;
