@@ -239,8 +239,9 @@ void Animation::advance(float seconds) {
 }
 
 // glm::slerp step by step, so the same result to the bit, with what depends only on the two keys
-// kept for as long as they stay the same two.
-glm::quat Animation::slerp(const glm::quat& from, const glm::quat& to, float f, Turn& turn) {
+// kept for as long as they stay the same two. Inline, so that the turn stays in registers: called
+// out of line, its quaternion came back in two halves through the stack, a stalled load per track.
+inline glm::quat Animation::slerp(const glm::quat& from, const glm::quat& to, float f, Turn& turn) {
     if (std::memcmp(&from, &turn.from, sizeof from) != 0 || std::memcmp(&to, &turn.to, sizeof to) != 0) {
         turn.from = from;
         turn.to = to;
